@@ -1,0 +1,18 @@
+// The fields of the record just split: only their lengths, since field texts are only measured.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvo {
+
+struct RecordFields {
+  int32_t fieldCount = 0;  // fields of the current record, at least 1 after every split
+  // Indexed from 1 (entry 0 unused): the length of the text each position held last. Entries
+  // above fieldCount still hold lengths of earlier, longer records.
+  std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
+  // Sum of fieldLength: the string space the held field texts take.
+  int64_t heldBytes = 0;
+};
+
+}  // namespace kelvo

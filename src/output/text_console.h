@@ -1,0 +1,70 @@
+// The text console: an 80-column colour character-cell screen with its own cursor. The cells
+// are the display's text memory; the platform's display presents them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+struct Cell {
+  uint8_t ch = ' ';     // code page 850 character
+  uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
+  bool written = false; // false: the program never wrote it, the display keeps what it showed
+  bool operator==(const Cell&) const = default;
+};
+
+struct ConsoleState {
+  int cursorRow = 1;     // 1 to screenRows
+  int cursorColumn = 1;  // 1 to screenWidth + 1; screenWidth + 1 is the line-full state
+  int screenWidth = 80;
+  int screenRows = 25;
+  int scrollTop = 1;
+  int scrollBottom = 24;  // screenRows - 1: the last row is never moved by a scroll
+  int foreground = 7;
+  int background = 0;
+  uint8_t textAttribute = 0x07;
+  uint8_t blankAttribute = 0x07;
+  std::vector<Cell> cells;          // screenRows rows of screenWidth cells, row-major
+  std::vector<uint8_t> rowChanged;  // per row (index row-1): changed since the display looked
+  // Scrolls of rows scrollTop..scrollBottom and bells since the display last presented.
+  int pendingScrolls = 0;
+  int pendingBells = 0;
+  // The run started with the cursor on the last row: rows scrollTop..scrollBottom scroll up
+  // once just before the first character or clear.
+  bool scrollBeforeFirstWrite = false;
+};
+
+// Sets up the console for a screen of `rows` rows (at least 25) with the cursor where the
+// system left it; a cursor on the last row moves up one row and arms scrollBeforeFirstWrite.
+void startConsole(ConsoleState& console, int rows, int cursorRow, int cursorColumn);
+
+// Blanks every row in blankAttribute and puts the cursor at row 1, column 1.
+void clearScreen(ConsoleState& console);
+
+// Sets the colours for what is written next; foreground 0-31, background 0-15, else failure 5.
+void setColour(ConsoleState& console, int foreground, int background);
+
+// Moves the cursor; row 1 to screenRows, column 1 to screenWidth, else failure 5.
+void moveCursor(ConsoleState& console, int row, int column);
+
+// Writes one output item under the fit rule: an item longer than the room left on the row,
+// with the cursor not in column 1, starts on the next row.
+void writeItem(ConsoleState& console, std::string_view text);
+
+// Writes the characters at the cursor, acting on the control characters 7, 9-13 and 28-31.
+void writeText(ConsoleState& console, std::string_view text);
+
+// Ends the line: column 1 of the next row, scrolling rows scrollTop..scrollBottom at the bottom.
+void lineEnd(ConsoleState& console);
+
+// Sounds the bell once.
+void beep(ConsoleState& console);
+
+// The cell at a row and column (both from 1).
+inline Cell& cellAt(ConsoleState& console, int row, int column) {
+  return console.cells[static_cast<size_t>((row - 1) * console.screenWidth + (column - 1))];
+}
+
+}  // namespace kelvo

@@ -1,0 +1,18 @@
+// The keyboard queue. A key is a text: one character (an ordinary key) or two, 00h and the scan
+// code (an extended key); the empty text means no key.
+#pragma once
+
+#include <string>
+
+namespace kelvo {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The oldest waiting key, or "" at once when none is waiting. Never waits.
+  virtual std::string pollKey() = 0;
+  // Waits for the next key; "" only when the input has ended for good (redirected input).
+  virtual std::string waitKey() = 0;
+};
+
+}  // namespace kelvo
