@@ -18,3 +18,13 @@ struct Failure {
 std::string_view failureMessage(int code);
 
 }  // namespace kelvo
+
+namespace kelvo {
+
+// A failure of the platform itself (no memory, a broken invariant, a failure while the trap
+// closes files): it ends the program with the plain failure report and exit status 255.
+struct PlainFailure {
+  std::string_view message;
+};
+
+}  // namespace kelvo

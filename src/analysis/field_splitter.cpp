@@ -1,0 +1,64 @@
+#include "analysis/field_splitter.h"
+
+#include <cstring>
+
+#include "analysis/limits.h"
+#include "run/failure.h"
+
+namespace kelvo {
+
+namespace {
+
+constexpr char QUOTE = '"';
+
+// The first place at or after `from` where the whole delimiter lies before `end`, or nullptr.
+// An empty text holds nothing; an empty delimiter is found at `from` itself.
+const char* findDelimiter(const char* from, const char* end, std::string_view delimiter) {
+  if (from == end) return nullptr;
+  if (delimiter.size() == 1) {
+    return static_cast<const char*>(std::memchr(from, delimiter[0], end - from));
+  }
+  const std::string_view rest(from, end - from);
+  const size_t at = rest.find(delimiter);
+  return at == std::string_view::npos ? nullptr : from + at;
+}
+
+// Records the length of the text now held at `position`, growing the entries as needed.
+void holdField(RecordFields& fields, int32_t position, int32_t length) {
+  if (position >= static_cast<int32_t>(fields.fieldLength.size())) {
+    fields.fieldLength.resize(2 * static_cast<size_t>(position), 0);
+  }
+  fields.heldBytes += length - fields.fieldLength[position];
+  fields.fieldLength[position] = length;
+}
+
+}  // namespace
+
+void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
+                 int64_t settingsBytes) {
+  // The line and the rest still to split (a full copy at first) beside every held field text.
+  const int64_t lineBytes = static_cast<int64_t>(line.size());
+  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(14);
+
+  const char* rest = line.data();
+  const char* const end = rest + line.size();
+  int32_t count = 0;
+  do {
+    ++count;
+    const char* stop;
+    if (rest < end && *rest == QUOTE) {
+      stop = static_cast<const char*>(std::memchr(rest + 1, QUOTE, end - rest - 1));
+      if (stop == nullptr) raiseFailure(5);
+      holdField(fields, count, static_cast<int32_t>(stop - rest - 1));
+      rest = end - stop > 2 ? stop + 2 : end;  // the character after the closing quote is dropped
+    } else {
+      stop = findDelimiter(rest, end, delimiter);
+      if (stop == nullptr) stop = end;
+      holdField(fields, count, static_cast<int32_t>(stop - rest));
+      rest = stop == end ? end : stop + 1;  // only the delimiter's first character is dropped
+    }
+  } while (rest < end);
+  fields.fieldCount = count;
+}
+
+}  // namespace kelvo

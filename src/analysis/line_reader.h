@@ -1,0 +1,50 @@
+// The line reader: turns the bytes of the input file into lines, one line per record.
+// CR or CR LF ends a line (LF alone never does), the first 1Ah ends the input, 00h bytes are
+// dropped, and a line keeps at most MAX_LINE bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+class ByteSource;
+
+struct LineReader {
+  ByteSource* source = nullptr;
+  // The block read last; bytes pos..blockEnd-1 are not taken yet. blockEnd stops before a 1Ah.
+  std::vector<char> block;
+  size_t pos = 0;
+  size_t blockEnd = 0;
+  // The first 00h at or after the point last searched from, or blockEnd when there is none.
+  size_t nulAt = 0;
+  // The block in the buffer is the last one (the physical end or a 1Ah follows it): the end
+  // state is on as soon as it is used up, and the file is not read again.
+  bool lastBlock = false;
+  // Holds the line when it crosses a block boundary or holds 00h bytes.
+  std::string joined;
+  // The line read last: a view into the block or into joined, valid until the next
+  // inputAtEnd, readLine or closeInput.
+  std::string_view currentLine;
+};
+
+// Starts reading `source` from its beginning: empty buffer, end state off.
+void openInput(LineReader& reader, ByteSource& source);
+
+// True when the end of the input (the physical end or a 1Ah) comes before any further byte.
+// Consumes nothing; may read the next block.
+bool inputAtEnd(LineReader& reader);
+
+// Reads the next line into reader.currentLine and returns it. `otherTexts` is what the other
+// texts of the program hold in the string space (settings and held field texts); the line must
+// fit beside them, else failure 14. A line keeping more than MAX_LINE bytes fails with 5; at the
+// end of the input the read fails with 62. Read errors of the source pass through.
+std::string_view readLine(LineReader& reader, int64_t otherTexts);
+
+// Closes the source. No other operation on the reader follows.
+void closeInput(LineReader& reader);
+
+}  // namespace kelvo

@@ -1,0 +1,36 @@
+// kelvo: measures the field sizes of a delimited text file.
+#include <csignal>
+#include <cstdio>
+#include <new>
+
+#include "platform/console_platform.h"
+#include "platform/dos_file_system.h"
+#include "platform/host_clock.h"
+#include "platform/ports.h"
+#include "run/run_driver.h"
+
+int main(int argc, char** argv) {
+  // Write errors arrive as errors, never as signals that kill the run mid-report.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    kelvo::ConsolePlatform console = kelvo::openConsolePlatform();
+    kelvo::ConsoleState* screen = nullptr;
+    kelvo::DosFileSystem fileSystem([&screen](std::string_view bytes) {
+      kelvo::writeText(*screen, bytes);
+    });
+    kelvo::HostPorts ports;
+    kelvo::HostClock clock;
+    kelvo::Platform platform{*console.display, *console.keyboard, fileSystem,  ports,
+                             clock,            console.inputIsConsole,         console.outputIsConsole};
+    kelvo::Run run(platform);
+    screen = &run.console;
+    kelvo::startConsole(run.console, console.rows, console.cursorRow, console.cursorColumn);
+    int status = kelvo::runProgram(run, argc, argv);
+    console.display->finish(run.console);
+    return status;
+  } catch (const std::bad_alloc&) {
+    std::fputs("\r\nOut of memory\r\n", stdout);
+    return 255;
+  }
+}
