@@ -32,7 +32,7 @@ struct FieldLengthTable {
 constexpr uint64_t FIELD_COUNTS_CHANGED = uint64_t{1} << 63;
 
 // Gives every position its start values (maxLen 0, minLen MIN_LEN_START), fewestFields
-// FEWEST_FIELDS_START and mostFields 0.
+// FEWEST_FIELDS_START and mostFields 0, and marks everything as not yet drawn.
 void resetTable(FieldLengthTable& table);
 
 // Folds the record just split into the table. The first record sets fewestFields whatever its

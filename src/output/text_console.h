@@ -34,13 +34,16 @@ struct ConsoleState {
   // The run started with the cursor on the last row: rows scrollTop..scrollBottom scroll up
   // once just before the first character or clear.
   bool scrollBeforeFirstWrite = false;
+  bool operator==(const ConsoleState&) const = default;
 };
 
-// Sets up the console for a screen of `rows` rows (at least 25) with the cursor where the
-// system left it; a cursor on the last row moves up one row and arms scrollBeforeFirstWrite.
+// Sets up the console for a screen of `rows` rows (fewer count as 25), no cell written yet,
+// colours 7 on 0, the cursor where the system left it (held within the screen); a cursor on
+// the last row moves up one row and arms scrollBeforeFirstWrite.
 void startConsole(ConsoleState& console, int rows, int cursorRow, int cursorColumn);
 
-// Blanks every row in blankAttribute and puts the cursor at row 1, column 1.
+// Blanks every row in blankAttribute (the cells count as written) and puts the cursor at row 1,
+// column 1.
 void clearScreen(ConsoleState& console);
 
 // Sets the colours for what is written next; foreground 0-31, background 0-15, else failure 5.
@@ -53,17 +56,24 @@ void moveCursor(ConsoleState& console, int row, int column);
 // with the cursor not in column 1, starts on the next row.
 void writeItem(ConsoleState& console, std::string_view text);
 
-// Writes the characters at the cursor, acting on the control characters 7, 9-13 and 28-31.
+// Writes the characters at the cursor in textAttribute, acting on the control characters 7,
+// 9-13 and 28-31 instead of showing them. After column screenWidth the cursor is line-full; the
+// next printable character first ends the line. A written cell given the character and
+// attribute it already holds does not mark its row changed.
 void writeText(ConsoleState& console, std::string_view text);
 
-// Ends the line: column 1 of the next row, scrolling rows scrollTop..scrollBottom at the bottom.
+// Ends the line: column 1 of the next row, scrolling rows scrollTop..scrollBottom at the bottom
+// (from the last row too, which the scroll leaves as it is).
 void lineEnd(ConsoleState& console);
 
-// Sounds the bell once.
+// Sounds the bell once: the display rings it when it next presents.
 void beep(ConsoleState& console);
 
-// The cell at a row and column (both from 1).
+// The cell at a row and column (both from 1, within the screen).
 inline Cell& cellAt(ConsoleState& console, int row, int column) {
+  return console.cells[static_cast<size_t>((row - 1) * console.screenWidth + (column - 1))];
+}
+inline const Cell& cellAt(const ConsoleState& console, int row, int column) {
   return console.cells[static_cast<size_t>((row - 1) * console.screenWidth + (column - 1))];
 }
 

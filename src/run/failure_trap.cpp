@@ -7,6 +7,7 @@
 #include "platform/host_process.h"
 #include "platform/keyboard.h"
 #include "run/failure.h"
+#include "output/report_writer.h"
 #include "run/run_driver.h"
 
 namespace kelvo {
@@ -20,7 +21,7 @@ void closeOpenFiles(Run& run) {
     auto input = std::move(run.input);
     input->close();
   }
-  closeReportTarget(run.reportSink);
+  closeReportTarget(run.reportTarget);
 }
 
 // "Press any key to return to system": shown only when both standard input and output are

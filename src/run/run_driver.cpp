@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "run/failure.h"
 #include "run/failure_trap.h"
+#include "run/prompts.h"
 
 namespace kelvo {
 
@@ -92,7 +93,7 @@ int runSteps(Run& run, int argc, const char* const* argv) {
     showReportTarget(run.console, run.settings);
     ReportContext context{run.settings,           run.recordsRead,   run.table,
                           run.platform.fileSystem, run.platform.ports, run.console,
-                          run.platform.clock,      run.reportSink};
+                          run.platform.clock,      run.reportTarget};
     writeReport(context);
   }
   leaveScreen(run.console);

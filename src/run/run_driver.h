@@ -43,7 +43,7 @@ struct Run {
   RecordFields fields;
   int64_t recordsRead = 0;
   std::unique_ptr<ByteSource> input;       // open from openInput to closeInput
-  std::unique_ptr<ReportSink> reportSink;  // open only while the report is written
+  std::unique_ptr<ReportTarget> reportTarget;  // open only while the report is written
 };
 
 // Runs the program on its arguments with the console already started, and returns

@@ -1,0 +1,111 @@
+// The record loop without the screen: read lines, split them, fold them into the table, over
+// about 64 MB of generated CR LF data of three shapes, from memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "analysis/field_length_table.h"
+#include "analysis/field_splitter.h"
+#include "analysis/line_reader.h"
+#include "analysis/record_fields.h"
+#include "platform/byte_source.h"
+
+namespace kelvo {
+namespace {
+
+constexpr size_t DATA_BYTES = 64u << 20;
+constexpr int64_t SETTINGS_BYTES = 12;  // a file name and a one-character delimiter
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::string& data) : data_(data) {}
+  size_t read(char* buffer, size_t capacity) override {
+    const size_t size = std::min(capacity, data_.size() - at_);
+    std::memcpy(buffer, data_.data() + at_, size);
+    at_ += size;
+    return size;
+  }
+  void close() override {}
+
+ private:
+  const std::string& data_;
+  size_t at_ = 0;
+};
+
+// Lines of `fieldsLow` to `fieldsHigh` fields of 0 to 2 * averageField bytes; every
+// `quoteEvery`-th field (0: none) is quoted and holds a delimiter.
+std::string generate(int fieldsLow, int fieldsHigh, int averageField, int quoteEvery) {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> fieldCount(fieldsLow, fieldsHigh);
+  std::uniform_int_distribution<int> fieldSize(0, 2 * averageField);
+  std::string data;
+  data.reserve(DATA_BYTES + 4096);
+  int field = 0;
+  while (data.size() < DATA_BYTES) {
+    const int count = fieldCount(random);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) data += ',';
+      const int size = fieldSize(random);
+      if (quoteEvery != 0 && ++field % quoteEvery == 0) {
+        data += '"' + std::string(size / 2, 'q') + ',' + std::string(size / 2, 'q') + '"';
+      } else {
+        for (int c = 0; c < size; ++c) data += static_cast<char>('a' + random() % 26);
+      }
+    }
+    data += "\r\n";
+  }
+  return data;
+}
+
+void runPipeline(benchmark::State& state, const std::string& data) {
+  int64_t records = 0;
+  for (auto _ : state) {
+    MemorySource source(data);
+    LineReader reader;
+    RecordFields fields;
+    FieldLengthTable table;
+    resetTable(table);
+    openInput(reader, source);
+    while (!inputAtEnd(reader)) {
+      const std::string_view line = readLine(reader, SETTINGS_BYTES + fields.heldBytes);
+      splitRecord(line, ",", fields, SETTINGS_BYTES);
+      addRecord(table, fields);
+      ++records;
+    }
+    closeInput(reader);
+    benchmark::DoNotOptimize(table.mostFields);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+
+// About 10 fields and 100 bytes a line; one field in seven quoted around a delimiter.
+void typicalCsv(benchmark::State& state) {
+  static const std::string data = generate(8, 12, 8, 7);
+  runPipeline(state, data);
+}
+
+// 1 to 3 fields, about 12 bytes a line.
+void narrow(benchmark::State& state) {
+  static const std::string data = generate(1, 3, 4, 0);
+  runPipeline(state, data);
+}
+
+// 300 short fields a line.
+void wide(benchmark::State& state) {
+  static const std::string data = generate(300, 300, 2, 0);
+  runPipeline(state, data);
+}
+
+BENCHMARK(typicalCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(narrow)->Unit(benchmark::kMillisecond);
+BENCHMARK(wide)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvo
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "platform/redirected.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "output/text_console.h"
+#include "platform/host_process.h"
+
+namespace kelvo {
+
+namespace {
+
+uint8_t shownByte(const Cell& cell) { return cell.written ? cell.ch : ' '; }
+
+// The length of a row without its trailing blanks.
+int rowLength(const ConsoleState& console, int row) {
+  int length = console.screenWidth;
+  while (length > 0 && shownByte(cellAt(console, row, length)) == ' ') --length;
+  return length;
+}
+
+}  // namespace
+
+std::string finalScreenText(const ConsoleState& console) {
+  int rows = console.screenRows;
+  while (rows > 0 && rowLength(console, rows) == 0) --rows;
+  std::string text;
+  for (int row = 1; row <= rows; ++row) {
+    int length = rowLength(console, row);
+    for (int column = 1; column <= length; ++column) {
+      text += static_cast<char>(shownByte(cellAt(console, row, column)));
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+void RedirectedDisplay::finish(ConsoleState& console) {
+  if (finished_) return;
+  finished_ = true;
+  writeStandardOutput(finalScreenText(console));
+}
+
+std::string ByteKeyboard::pollKey() {
+  while (!ended_) {
+    char byte;
+    ssize_t n = read(fd_, &byte, 1);
+    if (n == 1) return std::string(1, byte);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Standard input left non-blocking by whoever opened it: wait for the byte all the same.
+      pollfd waiting{fd_, POLLIN, 0};
+      if (poll(&waiting, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    ended_ = true;
+  }
+  return {};
+}
+
+}  // namespace kelvo

@@ -1,0 +1,85 @@
+// The terminal as the program's display and keyboard.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/presenter.h"
+
+namespace kelvo {
+
+struct TerminalSize {
+  int rows = 25;
+  int columns = 80;
+};
+
+// The size of the terminal at `fd`, or 25 by 80 when it does not tell.
+TerminalSize terminalSize(int fd);
+
+// The cursor position the terminal reported at the start (row 0 when it did not answer), and the
+// bytes typed before or after the answer.
+struct CursorQuery {
+  int row = 0;
+  int column = 0;
+  std::string typedAhead;
+};
+
+// Asks the terminal for the cursor position: the request goes to `out`, the answer is read from
+// `in` (a terminal in key mode) for at most `timeoutMs` milliseconds.
+CursorQuery askCursorPosition(int out, int in, int timeoutMs);
+
+// The live display on the terminal at `fd`: frames of the presenter, each sent in one write, at
+// most about 60 a second from update(); a resize or a return from a stop repaints everything.
+class TerminalDisplay final : public Display {
+ public:
+  // `cursorRow` and `cursorColumn`: where the terminal's cursor stands (0: unknown). Hides it.
+  TerminalDisplay(int fd, int cursorRow, int cursorColumn);
+  void update(ConsoleState& console) override;
+  void flush(ConsoleState& console) override;
+  void showCursor(ConsoleState& console, bool visible) override;
+  void finish(ConsoleState& console) override;
+  // Repaints the console last shown when a resize or a return from a stop asked for it.
+  void repaintIfAsked();
+
+ private:
+  void present(ConsoleState& console, std::string_view after = {});
+
+  int fd_;
+  TerminalView view_;
+  ConsoleState* shown_ = nullptr;
+  bool cursorVisible_ = false;
+  bool finished_ = false;
+  int64_t lastFrameMs_ = 0;
+};
+
+// Keys from the terminal at `fd` (in key mode), decoded to the PC's keys.
+class TerminalKeyboard final : public Keyboard {
+ public:
+  // `typedAhead`: bytes read before the keyboard existed. `whileWaiting` runs before and after
+  // each wait for input (so that a resize during a wait repaints).
+  TerminalKeyboard(int fd, std::string_view typedAhead, std::function<void()> whileWaiting);
+  // Reads the terminal at most once a millisecond, unless the last read found keys (so that
+  // dropping the waiting keys takes them all).
+  std::string pollKey() override;
+  // Waits in poll() without using the processor; "" when the terminal has hung up.
+  std::string waitKey() override;
+
+ private:
+  void readAvailable();
+  void expireIfDue(int64_t nowMs);
+
+  int fd_;
+  KeyDecoder decoder_;
+  std::function<void()> whileWaiting_;
+  int64_t lastReadMs_ = 0;
+  int64_t lastByteMs_ = 0;
+  bool lastReadFoundBytes_ = true;
+  bool ended_ = false;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,42 @@
+# Helpers for end-to-end tests in a real terminal: a private tmux server, a plain sh in an
+# 80-column pane, keys typed with send-keys and the screen read with capture-pane.
+SOCK="kelvo-e2e-$$"
+TMUX_CONF="$WORK/tmux.conf"
+printf 'set -g status off\nset -g escape-time 0\n' >"$TMUX_CONF"
+trap 'tmux -L "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+
+# term_start DIR ROWS: a fresh pane of 80 by ROWS running sh with the prompt "$ " in DIR.
+term_start() {
+  tmux -L "$SOCK" kill-server 2>/dev/null
+  tmux -L "$SOCK" -f "$TMUX_CONF" new-session -d -x 80 -y "$2" -c "$1" \
+    "env -i PATH=/usr/bin:/bin TERM=tmux-256color PS1='$ ' HOME=$WORK sh"
+  sleep 0.3
+}
+
+# term_type TEXT...: keys as tmux names them (Enter, Escape, S-F6, M-2) or literal text.
+term_type() { tmux -L "$SOCK" send-keys "$@"; }
+term_literal() { tmux -L "$SOCK" send-keys -l "$1"; }
+
+# term_run ARGS-TEXT [TYPE-AHEAD]: types the command line, Enter, then the type-ahead text in
+# the same burst, and waits until the program has ended (its status is in $STATUS).
+term_run() {
+  rm -f "$WORK/status"
+  term_literal "\"$KELVO\" $1; echo \$? >\"$WORK/status\""
+  term_type Enter
+  [ -n "${2:-}" ] && term_literal "$2"
+  term_wait
+}
+
+term_wait() {
+  for _ in $(seq 1 300); do
+    [ -s "$WORK/status" ] && break
+    sleep 0.05
+  done
+  sleep 0.2
+  STATUS=$(cat "$WORK/status" 2>/dev/null || echo none)
+}
+
+# The pane as text, trailing blank rows dropped; with -e the colours as escape sequences.
+term_screen() { tmux -L "$SOCK" capture-pane -p "$@" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+term_row() { tmux -L "$SOCK" capture-pane -p "${@:2}" | sed -n "$1p"; }
+term_cursor() { tmux -L "$SOCK" display -p '#{cursor_y} #{cursor_x}'; }

@@ -1,0 +1,190 @@
+#include "analysis/field_length_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/field_splitter.h"
+#include "analysis/record_fields.h"
+
+namespace kelvo {
+namespace {
+
+struct Table {
+  FieldLengthTable table;
+  RecordFields fields;
+
+  Table() { resetTable(table); }
+
+  // Splits `line` at "," and folds it in.
+  Table& add(const std::string& line) {
+    splitRecord(line, ",", fields, 0);
+    addRecord(table, fields);
+    return *this;
+  }
+  // {minLen, maxLen} of a position.
+  std::pair<int32_t, int32_t> at(int32_t position) const {
+    return {table.minLen[position], table.maxLen[position]};
+  }
+  std::pair<int32_t, int32_t> counts() const { return {table.fewestFields, table.mostFields}; }
+};
+
+using MinMax = std::pair<int32_t, int32_t>;
+
+TEST(FieldLengthTable, StartsFromTheStartValues) {
+  Table t;  // an empty file folds nothing in
+  EXPECT_EQ(t.counts(), MinMax(32000, 0));
+  EXPECT_EQ(t.at(1), MinMax(32760, 0));
+  EXPECT_EQ(t.at(MAX_FIELDS), MinMax(32760, 0));
+}
+
+TEST(FieldLengthTable, OneEmptyLine) {
+  Table t;
+  t.add("");
+  EXPECT_EQ(t.counts(), MinMax(1, 1));
+  EXPECT_EQ(t.at(1), MinMax(0, 0));
+}
+
+TEST(FieldLengthTable, ZeroesTheMinimumOfPositionsALaterRecordLacks) {
+  Table t;
+  t.add("ab,c");
+  EXPECT_EQ(t.counts(), MinMax(2, 2));
+  EXPECT_EQ(t.at(1), MinMax(2, 2));
+  EXPECT_EQ(t.at(2), MinMax(1, 1));
+  t.add("\"x,y\",,zzz");
+  EXPECT_EQ(t.counts(), MinMax(2, 3));
+  EXPECT_EQ(t.at(1), MinMax(2, 3));
+  EXPECT_EQ(t.at(2), MinMax(0, 1));
+  EXPECT_EQ(t.at(3), MinMax(3, 3));
+  t.add("q");
+  EXPECT_EQ(t.counts(), MinMax(1, 3));
+  EXPECT_EQ(t.at(1), MinMax(1, 3));
+  EXPECT_EQ(t.at(2), MinMax(0, 1));
+  EXPECT_EQ(t.at(3), MinMax(0, 3));
+}
+
+TEST(FieldLengthTable, DoesNotZeroAPositionForRecordsBeforeItWasSeen) {
+  Table t;
+  t.add("aaa").add("b,cc");
+  EXPECT_EQ(t.at(2), MinMax(2, 2));
+  t.add("dddd");
+  EXPECT_EQ(t.at(2), MinMax(0, 2));
+  EXPECT_EQ(t.at(1), MinMax(1, 4));
+}
+
+TEST(FieldLengthTable, RecordsOfEqualCountsForceNoMinimumToZero) {
+  Table t;
+  t.add("aa,b,ccc").add("a,bbb,cc").add("aaa,bb,c");
+  EXPECT_EQ(t.counts(), MinMax(3, 3));
+  EXPECT_EQ(t.at(1), MinMax(1, 3));
+  EXPECT_EQ(t.at(2), MinMax(1, 3));
+  EXPECT_EQ(t.at(3), MinMax(1, 3));
+}
+
+TEST(FieldLengthTable, FirstRecordSetsFewestFieldsWhateverItsCount) {
+  Table t;
+  t.add(std::string(32100, ','));
+  EXPECT_EQ(t.counts(), MinMax(32100, 32100));
+  EXPECT_EQ(t.at(32100), MinMax(0, 0));
+  t.add(std::string(32050, ','));
+  EXPECT_EQ(t.counts(), MinMax(32050, 32100));
+}
+
+TEST(FieldLengthTable, GrowsPastAThousandPositions) {
+  Table t;
+  t.add(std::string(1500, ',') + "abc");
+  EXPECT_EQ(t.counts(), MinMax(1501, 1501));
+  EXPECT_EQ(t.at(1001), MinMax(0, 0));
+  EXPECT_EQ(t.at(1501), MinMax(3, 3));
+  t.add("xy");
+  EXPECT_EQ(t.at(1), MinMax(0, 2));
+  EXPECT_EQ(t.at(1501), MinMax(0, 3));
+}
+
+// One wide record, then a great many short ones and a wide one again: the short records zero
+// the wide positions once, and the minima stay right throughout.
+TEST(FieldLengthTable, KeepsMinimaRightAfterAWideRecord) {
+  FieldLengthTable table;
+  resetTable(table);
+  RecordFields wide;
+  wide.fieldCount = 30000;
+  wide.fieldLength.assign(30001, 7);
+  RecordFields narrow;
+  narrow.fieldCount = 1;
+  narrow.fieldLength = {0, 3};
+  addRecord(table, wide);
+  for (int i = 0; i < 1000000; ++i) addRecord(table, narrow);
+  EXPECT_EQ(table.minLen[1], 3);
+  EXPECT_EQ(table.minLen[2], 0);
+  EXPECT_EQ(table.minLen[30000], 0);
+  EXPECT_EQ(table.maxLen[30000], 7);
+  addRecord(table, wide);
+  EXPECT_EQ(table.minLen[30000], 0);
+  EXPECT_EQ(table.fewestFields, 1);
+  EXPECT_EQ(table.mostFields, 30000);
+}
+
+// The folding rules as stated, position by position, with the changed marks they imply.
+struct ModelTable {
+  std::vector<int32_t> minLen = std::vector<int32_t>(200, MIN_LEN_START);
+  std::vector<int32_t> maxLen = std::vector<int32_t>(200, 0);
+  int32_t fewest = FEWEST_FIELDS_START;
+  int32_t most = 0;
+
+  void add(const std::vector<int32_t>& lengths) {  // lengths[i-1] is field i
+    const int32_t n = static_cast<int32_t>(lengths.size());
+    if (most == 0) fewest = n;
+    if (n > most) most = n;
+    if (n < fewest) fewest = n;
+    for (int32_t i = 1; i <= n; ++i) {
+      maxLen[i] = std::max(maxLen[i], lengths[i - 1]);
+      minLen[i] = std::min(minLen[i], lengths[i - 1]);
+    }
+    for (int32_t i = n + 1; i <= most; ++i) minLen[i] = 0;
+  }
+};
+
+uint64_t changedMarks(const ModelTable& before, const ModelTable& after) {
+  uint64_t marks = 0;
+  for (int32_t i = 1; i <= SCREEN_FIELDS; ++i) {
+    if (before.minLen[i] != after.minLen[i] || before.maxLen[i] != after.maxLen[i]) {
+      marks |= uint64_t{1} << (i - 1);
+    }
+  }
+  if (before.fewest != after.fewest || before.most != after.most) marks |= FIELD_COUNTS_CHANGED;
+  return marks;
+}
+
+TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
+  std::mt19937 random(5);
+  for (int run = 0; run < 20; ++run) {
+    FieldLengthTable table;
+    resetTable(table);
+    EXPECT_EQ(table.screenChanged, ~uint64_t{0});
+    ModelTable model;
+    RecordFields fields;
+    for (int record = 0; record < 300; ++record) {
+      const int32_t n = 1 + random() % (run % 2 ? 60 : 8);
+      std::vector<int32_t> lengths(n);
+      fields.fieldCount = n;
+      fields.fieldLength.assign(n + 1, 0);
+      for (int32_t i = 1; i <= n; ++i) fields.fieldLength[i] = lengths[i - 1] = random() % 20;
+      const ModelTable before = model;
+      model.add(lengths);
+      table.screenChanged = 0;
+      addRecord(table, fields);
+      ASSERT_EQ(table.screenChanged, changedMarks(before, model)) << run << "/" << record;
+      ASSERT_EQ(table.fewestFields, model.fewest);
+      ASSERT_EQ(table.mostFields, model.most);
+      for (int32_t i = 1; i <= model.most; ++i) {
+        ASSERT_EQ(table.minLen[i], model.minLen[i]) << run << "/" << record << " at " << i;
+        ASSERT_EQ(table.maxLen[i], model.maxLen[i]) << run << "/" << record << " at " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvo

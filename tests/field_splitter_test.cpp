@@ -1,0 +1,154 @@
+#include "analysis/field_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "analysis/limits.h"
+#include "analysis/line_reader.h"
+#include "chunked_byte_source.h"
+#include "run/failure.h"
+
+namespace kelvo {
+namespace {
+
+// fieldCount, then the lengths of fields 1 to fieldCount.
+std::vector<int32_t> split(const std::string& line, const std::string& delimiter,
+                           RecordFields& fields) {
+  splitRecord(line, delimiter, fields, 0);
+  std::vector<int32_t> result{fields.fieldCount};
+  for (int32_t i = 1; i <= fields.fieldCount; ++i) result.push_back(fields.fieldLength[i]);
+  return result;
+}
+
+std::vector<int32_t> split(const std::string& line, const std::string& delimiter = ",") {
+  RecordFields fields;
+  return split(line, delimiter, fields);
+}
+
+struct SplitCase {
+  const char* line;
+  const char* delimiter;
+  std::vector<int32_t> result;  // fieldCount, then the lengths
+};
+
+TEST(FieldSplitter, CutsEveryEdgeCase) {
+  const SplitCase cases[] = {
+      {"a,\"b,c\",d", ",", {3, 1, 3, 1}},
+      {"", ",", {1, 0}},
+      {"abcd", ",", {1, 4}},
+      {",", ",", {1, 0}},
+      {",,", ",", {2, 0, 0}},
+      {"a,,b", ",", {3, 1, 0, 1}},
+      {",a", ",", {2, 0, 1}},
+      {"a,b,", ",", {2, 1, 1}},
+      {"a , b", ",", {2, 2, 2}},
+      {"\"\"", ",", {1, 0}},
+      {"\"ab\",", ",", {1, 2}},
+      {"\"ab\",,c", ",", {3, 2, 0, 1}},
+      {"\"ab\"cd,e", ",", {3, 2, 1, 1}},
+      {"\"a\"\"b\",c", ",", {3, 1, 2, 1}},
+      {"x\"y\",z", ",", {2, 4, 1}},
+      {"ab||cd||ef", "||", {3, 2, 3, 3}},
+      {"\"ab\"||c", "||", {2, 2, 2}},
+      {"a  b", " ", {3, 1, 0, 1}},
+      {"axb", "X", {1, 3}},
+      {"abc", "", {3, 0, 0, 0}},
+      {"\"ab\"cd", "", {2, 2, 0}},
+      {"", "", {1, 0}},
+      {"ab|", "||", {1, 3}},
+      {"\"a,b\"", ",", {1, 3}},
+      {"\"a\"x", ",", {1, 1}},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(split(c.line, c.delimiter), c.result) << c.line << " at '" << c.delimiter << "'";
+  }
+}
+
+int splitFailure(const std::string& line, RecordFields& fields, int64_t settingsBytes = 0) {
+  try {
+    splitRecord(line, ",", fields, settingsBytes);
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+TEST(FieldSplitter, FailsWith5WithoutAClosingQuote) {
+  for (const char* line : {"\"abc", "a,\"", "\"", "a,\"b,c"}) {
+    RecordFields fields;
+    EXPECT_EQ(splitFailure(line, fields), 5) << line;
+  }
+}
+
+TEST(FieldSplitter, ReplacesHeldLengthsAndKeepsTheHigherOnes) {
+  RecordFields fields;
+  split("aaa,bb,c,dddd", ",", fields);
+  EXPECT_EQ(split("x,yyyyy", ",", fields), (std::vector<int32_t>{2, 1, 5}));
+  EXPECT_EQ(fields.fieldLength[3], 1);
+  EXPECT_EQ(fields.fieldLength[4], 4);
+  EXPECT_EQ(fields.heldBytes, 1 + 5 + 1 + 4);
+}
+
+TEST(FieldSplitter, GrowsPastAThousandFields) {
+  std::string line;
+  for (int i = 1; i <= 12000; ++i) line += std::string(i % 3, 'x') + ",";
+  line += "last";
+  RecordFields fields;
+  splitRecord(line, ",", fields, 0);
+  ASSERT_EQ(fields.fieldCount, 12001);
+  EXPECT_EQ(fields.fieldLength[1000], 1);
+  EXPECT_EQ(fields.fieldLength[11999], 2);
+  EXPECT_EQ(fields.fieldLength[12001], 4);
+  const int64_t sum = std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(),
+                                      int64_t{0});
+  EXPECT_EQ(fields.heldBytes, sum);
+}
+
+TEST(FieldSplitter, ChecksTheStringSpaceWhenASplitBegins) {
+  RecordFields fields;
+  splitRecord(std::string(30000, 'x'), ",", fields, 0);
+  const int64_t settings = STRING_SPACE - 2 * 10000 - 30000;
+  EXPECT_EQ(splitFailure(std::string(10000, 'y'), fields, settings), 0);
+  // The held texts are now 10,000 bytes: the same settings leave room for a longer line.
+  EXPECT_EQ(splitFailure(std::string(20000, 'y'), fields, settings), 0);
+  EXPECT_EQ(splitFailure(std::string(20001, 'y'), fields, settings), 14);
+}
+
+// A run's figures with the delimiter "," and settings texts of 2 bytes: each line is read
+// beside the settings and the held field texts, then split.
+struct RunOfRecords {
+  RecordFields fields;
+  static constexpr int64_t SETTINGS = 2;
+
+  int record(const std::string& line) {
+    ChunkedByteSource source(line + "\r\n", 1u << 20);
+    LineReader reader;
+    openInput(reader, source);
+    try {
+      splitRecord(readLine(reader, SETTINGS + fields.heldBytes), ",", fields, SETTINGS);
+    } catch (const Failure& failure) {
+      return failure.code;
+    }
+    return 0;
+  }
+};
+
+TEST(FieldSplitter, FirstRecordFitsTheStringSpaceUpTo32759Bytes) {
+  EXPECT_EQ(RunOfRecords().record(std::string(32759, 'x')), 0);
+  EXPECT_EQ(RunOfRecords().record(std::string(32760, 'x')), 14);
+  EXPECT_EQ(RunOfRecords().record(std::string(32767, 'x')), 5);
+}
+
+TEST(FieldSplitter, HeldFieldTextsShareTheStringSpace) {
+  for (const auto& [length, failure] : {std::pair{17759, 0}, std::pair{17760, 14}}) {
+    RunOfRecords run;
+    ASSERT_EQ(run.record("," + std::string(30000, 'x')), 0);
+    EXPECT_EQ(run.record(std::string(length, 'y')), failure) << length;
+  }
+}
+
+}  // namespace
+}  // namespace kelvo
