@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +26,6 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/host_files.h"
 #include "run/failure.h"
 
 namespace kelvo {
@@ -76,6 +78,7 @@ void writeReport(DosFileSystem& fs, std::string_view target, std::string_view te
 int failureInChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     int code = 0;
     try {
       code = body();
@@ -91,6 +94,16 @@ int failureInChild(const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 252;
 }
 
+// Leaves the process no descriptor to open (a low limit first, so that this is quick).
+void useUpDescriptors() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 64);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  while (open("/dev/null", O_RDONLY) >= 0) {
+  }
+}
+
 // Another process holding a POSIX record lock on the whole of a file until destroyed.
 class LockHolder {
  public:
@@ -100,6 +113,7 @@ class LockHolder {
     EXPECT_EQ(pipe(release), 0);
     child_ = fork();
     if (child_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that was stopped
       close(ready[0]);
       close(release[1]);
       const int fd = open(path.c_str(), O_RDWR);
@@ -273,8 +287,7 @@ TEST_F(DosFileSystemTest, OpeningInputWithNoHandleLeftIsTooManyFiles) {
   writeFile(at("data.csv"), "x");
   fs().currentDirectory();
   const int code = failureInChild([&] {
-    while (open("/dev/null", O_RDONLY) >= 0) {
-    }
+    useUpDescriptors();
     fs().openInput("DATA.CSV");
     return 0;
   });
@@ -452,8 +465,7 @@ TEST_F(DosFileSystemTest, AnyLockOfAnotherProcessExcludesWriting) {
 TEST_F(DosFileSystemTest, ReportWithNoHandleLeftIsTooManyFiles) {
   fs().currentDirectory();
   const int code = failureInChild([&] {
-    while (open("/dev/null", O_RDONLY) >= 0) {
-    }
+    useUpDescriptors();
     fs().openReport("NEW.TXT");
     return 0;
   });
@@ -463,7 +475,7 @@ TEST_F(DosFileSystemTest, ReportWithNoHandleLeftIsTooManyFiles) {
 TEST_F(DosFileSystemTest, DiskFullByTheFileSizeLimitClosesAndFails) {
   fs().currentDirectory();
   const int code = failureInChild([&] {
-    ignoreFileSizeLimitSignal();
+    std::signal(SIGXFSZ, SIG_IGN);  // as the program does: the limit arrives as an error
     const rlimit limit{1000, 1000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return SKIPPED;
     std::unique_ptr<ByteSink> sink = fs().openReport("BIG.TXT");

@@ -61,7 +61,7 @@ TEST(DosNames, SkipAliasesThatAreRealNames) {
 
 TEST(DosNames, ShortenTheBasisForLongerNumbers) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 120; ++i) hosts.push_back("reportfile" + std::to_string(1000 + i) + ".txt");
+  for (int i = 0; i < 120; ++i) hosts.push_back(std::string("reportfile").append(std::to_string(1000 + i)) + ".txt");
   const auto names = namesOf(hosts);
   EXPECT_EQ(names.at("reportfile1000.txt"), "REPORT~1.TXT");
   EXPECT_EQ(names.at("reportfile1008.txt"), "REPORT~9.TXT");
@@ -72,8 +72,8 @@ TEST(DosNames, ShortenTheBasisForLongerNumbers) {
 
 TEST(DosNames, AreDistinctAndQuickForALargeDirectory) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 10000; ++i) hosts.push_back("measurement_" + std::to_string(i) + ".data");
-  for (int i = 0; i < 10000; ++i) hosts.push_back("f" + std::to_string(i));
+  for (int i = 0; i < 10000; ++i) hosts.push_back(std::string("measurement_").append(std::to_string(i)) + ".data");
+  for (int i = 0; i < 10000; ++i) hosts.push_back(std::string("f").append(std::to_string(i)));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::string> names = dosNames(hosts);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));

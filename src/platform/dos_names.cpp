@@ -48,16 +48,18 @@ AliasParts aliasParts(std::string_view hostName) {
   const std::string_view stem = dot == std::string_view::npos ? hostName : hostName.substr(0, dot);
   const std::string_view tail = dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
   AliasParts parts{usablePrefix(stem, BASIS_WIDTH), usablePrefix(tail, EXTENSION_WIDTH)};
-  if (parts.basis.empty()) parts.basis = "_";
+  if (parts.basis.empty()) parts.basis.push_back('_');
   return parts;
 }
 
 // BASIS~N.EXT, BASIS shortened so that the name part stays within 8 characters.
 std::string aliasText(const AliasParts& parts, int number) {
-  const std::string tail = "~" + std::to_string(number);
+  std::string tail(1, '~');
+  tail += std::to_string(number);
   const size_t room = tail.size() < NAME_WIDTH ? NAME_WIDTH - tail.size() : 0;
-  std::string alias = parts.basis.substr(0, room) + tail;
-  if (!parts.extension.empty()) alias += "." + parts.extension;
+  std::string alias = parts.basis.substr(0, room);
+  alias += tail;
+  if (!parts.extension.empty()) alias.append(1, '.').append(parts.extension);
   return alias;
 }
 

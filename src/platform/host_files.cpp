@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -227,7 +226,5 @@ bool lockedByOther(int fd, short lockType) {
   }
   return lock.l_type != F_UNLCK;
 }
-
-void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace kelvo

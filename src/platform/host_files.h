@@ -18,8 +18,9 @@ std::unique_ptr<ByteSource> hostFileSource(int fd);
 
 // Writes to the open disk file `fd` (owned) through a 512-byte buffer: the host is asked to
 // write only when 512 bytes have gathered and at close. The disk filling up (no space, quota,
-// file-size limit, or a write taking fewer bytes) closes the file and raises 61; an I/O error
-// 57; a lock 70; any other error 75. Destroyed unclosed, it writes out what it can and closes.
+// file-size limit with SIGXFSZ ignored, or a write taking fewer bytes) closes the file and
+// raises 61; an I/O error 57; a lock 70; any other error 75. Destroyed unclosed, it writes out
+// what it can and closes.
 std::unique_ptr<ByteSink> diskFileSink(int fd);
 
 // Writes to the open character device `fd` (owned), every write passed on at once. A
@@ -43,9 +44,5 @@ int reportOpenFailure(int error);
 // True when another process holds a POSIX record lock on any byte of the open file `fd` that
 // conflicts with a lock of `lockType` (F_RDLCK: a write lock; F_WRLCK: any lock).
 bool lockedByOther(int fd, short lockType);
-
-// The file-size limit must arrive as an error while writing (disk full), not as the signal
-// that ends the process: the program calls this once at start.
-void ignoreFileSizeLimitSignal();
 
 }  // namespace kelvo
