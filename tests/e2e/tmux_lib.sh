@@ -1,15 +1,22 @@
 # Helpers for end-to-end tests in a real terminal: a private tmux server, a plain sh in an
 # 80-column pane, keys typed with send-keys and the screen read with capture-pane.
-SOCK="kelvo-e2e-$$"
 TMUX_CONF="$WORK/tmux.conf"
 printf 'set -g status off\nset -g escape-time 0\n' >"$TMUX_CONF"
-trap 'tmux -L "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/bin"
+ln -s "$KELVO" "$WORK/bin/kelvo"
+SOCK=
+STARTS=0
+trap '[ -n "$SOCK" ] && tmux -L "$SOCK" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
-# term_start DIR ROWS: a fresh pane of 80 by ROWS running sh with the prompt "$ " in DIR.
+# term_start DIR ROWS: a fresh pane of 80 by ROWS running sh with the prompt "$ " in DIR and
+# kelvo on its PATH. Each start has a server of its own: a server being killed still holds
+# its socket for a moment.
 term_start() {
-  tmux -L "$SOCK" kill-server 2>/dev/null
+  [ -n "$SOCK" ] && tmux -L "$SOCK" kill-server 2>/dev/null
+  STARTS=$((STARTS + 1))
+  SOCK="kelvo-e2e-$$-$STARTS"
   tmux -L "$SOCK" -f "$TMUX_CONF" new-session -d -x 80 -y "$2" -c "$1" \
-    "env -i PATH=/usr/bin:/bin TERM=tmux-256color PS1='$ ' HOME=$WORK sh"
+    "env -i PATH=$WORK/bin:/usr/bin:/bin TERM=tmux-256color PS1='$ ' HOME=$WORK sh"
   sleep 0.3
 }
 
@@ -21,7 +28,7 @@ term_literal() { tmux -L "$SOCK" send-keys -l "$1"; }
 # the same burst, and waits until the program has ended (its status is in $STATUS).
 term_run() {
   rm -f "$WORK/status"
-  term_literal "\"$KELVO\" $1; echo \$? >\"$WORK/status\""
+  term_literal "kelvo $1; echo \$? >$WORK/status"
   term_type Enter
   [ -n "${2:-}" ] && term_literal "$2"
   term_wait
