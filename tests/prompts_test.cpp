@@ -8,6 +8,7 @@
 
 #include "output/banner.h"
 #include "run/failure.h"
+#include "memory_platform.h"
 #include "screen_text.h"
 
 namespace kelvo {
@@ -49,16 +50,6 @@ TEST(TakeField, TakesTheOneFieldOfAnEntry) {
     EXPECT_EQ(takeField(c.entry), c.field);
   }
 }
-
-class MemoryDisplay : public Display {
- public:
-  void update(ConsoleState&) override {}
-  void flush(ConsoleState&) override { ++flushes; }
-  void showCursor(ConsoleState&, bool visible) override { cursorShown = visible; }
-  void finish(ConsoleState&) override {}
-  bool cursorShown = false;
-  int flushes = 0;
-};
 
 // Keys from a script; typed text becomes one key per character. The end of the script is the
 // end of redirected input. Notes whether the display was ready each time it was waited on.

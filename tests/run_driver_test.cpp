@@ -1,0 +1,143 @@
+#include "run/run_driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <new>
+#include <string>
+
+#include "chunked_byte_source.h"
+#include "fake_report_devices.h"
+#include "memory_platform.h"
+#include "platform/keyboard.h"
+#include "screen_text.h"
+
+namespace kelvo {
+namespace {
+
+using screen_text::rowText;
+
+// A report file that refuses every byte and then fails to close as well.
+class BrokenReport final : public ByteSink {
+ public:
+  void write(std::string_view) override { raiseFailure(57); }
+  void close() override { raiseFailure(61); }
+};
+
+// Input files held in memory; the report goes to a fake device. The host can be made to fail
+// itself (no memory), or the report file to break.
+class MemoryFiles final : public FileSystem {
+ public:
+  std::map<std::string, std::string, std::less<>> inputs;
+  FakeDevice report;
+  bool outOfMemory = false;
+  bool brokenReport = false;
+
+  bool inputPresent(std::string_view path) override { return inputs.contains(path); }
+  std::unique_ptr<ByteSource> openInput(std::string_view path) override {
+    if (outOfMemory) throw std::bad_alloc();
+    return std::make_unique<ChunkedByteSource>(inputs.find(path)->second, 4096);
+  }
+  std::unique_ptr<ByteSink> openReport(std::string_view) override {
+    if (brokenReport) return std::make_unique<BrokenReport>();
+    return std::make_unique<FakeDeviceWriter>(report, 57);
+  }
+};
+
+class QueueKeyboard final : public Keyboard {
+ public:
+  std::deque<std::string> keys;  // empty: the redirected input has ended
+  std::string pollKey() override { return waitKey(); }
+  std::string waitKey() override {
+    if (keys.empty()) return "";
+    std::string key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+};
+
+// Runs `action` with standard output going to a file; returns its result and what it wrote.
+std::pair<int, std::string> capturingStandardOutput(auto&& action) {
+  FILE* file = std::tmpfile();
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  dup2(fileno(file), STDOUT_FILENO);
+  int result = action();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string written;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) written += static_cast<char>(c);
+  std::fclose(file);
+  return {result, written};
+}
+
+struct RunDriverTest : testing::Test {
+  MemoryDisplay display;
+  QueueKeyboard keyboard;
+  MemoryFiles files;
+  FakePorts ports;
+  FixedClock clock{ClockReading{1994, 3, 7, 9, 15, 2, 0}};
+  Platform platform{display, keyboard, files, ports, clock};
+  kelvo::Run run{platform};
+
+  RunDriverTest() {
+    startConsole(run.console, 25, 1, 1);
+    files.inputs["DATA.TXT"] = "ab,c\r\n\"x,y\",,zzz\r\nq\r\n";
+  }
+  int runWith(std::vector<const char*> args) {
+    args.insert(args.begin(), "kelvo");
+    return runProgram(run, static_cast<int>(args.size()), args.data());
+  }
+};
+
+TEST_F(RunDriverTest, YesAnswersAreYAndTheExtendedKeysThatUpperCaseToY) {
+  struct Case {
+    std::string key;
+    bool yes;
+  };
+  const Case cases[] = {{"Y", true},          {"y", true},          {"\x98", true},
+                        {{'\0', 0x59}, true}, {{'\0', 0x79}, true}, {{'\0', '\x98'}, true},
+                        {"N", false},         {"\r", false},        {"\x1b", false},
+                        {{'\0', 0x3b}, false}, {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(isYesAnswer(c.key), c.yes) << int(c.key[0]);
+}
+
+TEST_F(RunDriverTest, AQuitAnsweredYesStopsAfterTheRecordInProgressAndStillReports) {
+  keyboard.keys = {"", "x", "y"};
+  EXPECT_EQ(runWith({"data.txt", ",", "out.txt"}), 0);
+  EXPECT_EQ(run.recordsRead, 2);
+  EXPECT_EQ(rowText(run.console, 3).substr(0, 15), "    Record:   2");
+  EXPECT_NE(files.report.received.find("Records Read:        2\r\n"), std::string::npos);
+  EXPECT_TRUE(files.report.closed);
+}
+
+TEST_F(RunDriverTest, TheEndOfRedirectedInputAnswersNoAndTheRunGoesOn) {
+  keyboard.keys = {"x"};
+  EXPECT_EQ(runWith({"data.txt", ","}), 0);
+  EXPECT_EQ(run.recordsRead, 3);
+  EXPECT_EQ(rowText(run.console, 23), "");
+}
+
+TEST_F(RunDriverTest, AHostFailureEndsWithThePlainFailureReport) {
+  files.outOfMemory = true;
+  auto [status, written] = capturingStandardOutput([&] { return runWith({"data.txt", ","}); });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(written, "\r\nOut of memory in module KELVO21  at address 1000:0040\r\n");
+  EXPECT_EQ(display.finishes, 1);
+}
+
+TEST_F(RunDriverTest, AFailureWhileTheTrapClosesFilesEndsWithThePlainFailureReport) {
+  files.brokenReport = true;
+  auto [status, written] =
+      capturingStandardOutput([&] { return runWith({"data.txt", ",", "out.txt"}); });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(written, "\r\nDisk full in module KELVO21  at address 1000:00B0\r\n");
+  EXPECT_EQ(rowText(run.console, 23), "ERROR:  Device I/O error");
+}
+
+}  // namespace
+}  // namespace kelvo
