@@ -43,8 +43,10 @@ struct Vt {
     for (int c = 1; c <= columns; ++c) at(last, c) = VtCell{" ", pen};
   }
   void lineFeed() {
-    if (row == bottom) scrollUp(top, bottom);
-    else if (row < rows) ++row;
+    if (row == bottom)
+      scrollUp(top, bottom);
+    else if (row < rows)
+      ++row;
   }
   void print(const std::string& glyph) {
     if (waitingToWrap) {
@@ -54,20 +56,31 @@ struct Vt {
       waitingToWrap = false;
     }
     at(row, column) = VtCell{glyph, pen};
-    if (column == columns) waitingToWrap = true;
-    else ++column;
+    if (column == columns)
+      waitingToWrap = true;
+    else
+      ++column;
   }
   void sgr(const std::vector<int>& ps) {
     static const int pcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int p : ps) {
       int a = pen < 0 ? 0x07 : pen;
-      if (p == 0) { pen = -1; continue; }
-      if (p >= 30 && p <= 37) a = (a & ~15) | pcOfAnsi[p - 30];
-      else if (p >= 90 && p <= 97) a = (a & ~15) | (8 + pcOfAnsi[p - 90]);
-      else if (p >= 40 && p <= 47) a = (a & ~0x70) | (pcOfAnsi[p - 40] << 4);
-      else if (p == 5) a |= 0x80;
-      else if (p == 25) a &= ~0x80;
-      else errors.push_back("SGR " + std::to_string(p));
+      if (p == 0) {
+        pen = -1;
+        continue;
+      }
+      if (p >= 30 && p <= 37)
+        a = (a & ~15) | pcOfAnsi[p - 30];
+      else if (p >= 90 && p <= 97)
+        a = (a & ~15) | (8 + pcOfAnsi[p - 90]);
+      else if (p >= 40 && p <= 47)
+        a = (a & ~0x70) | (pcOfAnsi[p - 40] << 4);
+      else if (p == 5)
+        a |= 0x80;
+      else if (p == 25)
+        a &= ~0x80;
+      else
+        errors.push_back("SGR " + std::to_string(p));
       pen = a;
     }
   }
@@ -75,19 +88,27 @@ struct Vt {
     auto p = [&](size_t i, int def) { return i < ps.size() && ps[i] > 0 ? ps[i] : def; };
     waitingToWrap = false;
     if (priv) {
-      if (ps.size() == 1 && ps[0] == 25 && (final == 'h' || final == 'l')) cursorVisible = final == 'h';
-      else errors.push_back("private sequence");
+      if (ps.size() == 1 && ps[0] == 25 && (final == 'h' || final == 'l'))
+        cursorVisible = final == 'h';
+      else
+        errors.push_back("private sequence");
       return;
     }
     switch (final) {
-      case 'H': row = std::min(p(0, 1), rows); column = std::min(p(1, 1), columns); break;
+      case 'H':
+        row = std::min(p(0, 1), rows);
+        column = std::min(p(1, 1), columns);
+        break;
       case 'A': row = std::max(row >= top ? top : 1, row - p(0, 1)); break;
       case 'B': row = std::min(row <= bottom ? bottom : rows, row + p(0, 1)); break;
       case 'C': column = std::min(columns, column + p(0, 1)); break;
       case 'D': column = std::max(1, column - p(0, 1)); break;
       case 'm': sgr(ps.empty() ? std::vector<int>{0} : ps); break;
       case 'r':
-        if (p(0, 1) < p(1, rows)) { top = p(0, 1); bottom = std::min(p(1, rows), rows); }
+        if (p(0, 1) < p(1, rows)) {
+          top = p(0, 1);
+          bottom = std::min(p(1, rows), rows);
+        }
         row = column = 1;
         break;
       default: errors.push_back(std::string("sequence ") + final);
@@ -97,26 +118,49 @@ struct Vt {
     for (size_t i = 0; i < bytes.size();) {
       unsigned char b = static_cast<unsigned char>(bytes[i]);
       if (b == 0x1B) {
-        if (i + 1 >= bytes.size() || bytes[i + 1] != '[') { errors.push_back("lone ESC"); return; }
+        if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+          errors.push_back("lone ESC");
+          return;
+        }
         i += 2;
         bool priv = i < bytes.size() && bytes[i] == '?';
         if (priv) ++i;
         std::vector<int> ps;
         std::string number;
-        while (i < bytes.size() && (isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
-          if (bytes[i] == ';') { ps.push_back(number.empty() ? 0 : std::stoi(number)); number.clear(); }
-          else number += bytes[i];
+        while (i < bytes.size() &&
+               (isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
+          if (bytes[i] == ';') {
+            ps.push_back(number.empty() ? 0 : std::stoi(number));
+            number.clear();
+          } else
+            number += bytes[i];
           ++i;
         }
         if (!number.empty() || !ps.empty()) ps.push_back(number.empty() ? 0 : std::stoi(number));
-        if (i >= bytes.size()) { errors.push_back("cut sequence"); return; }
+        if (i >= bytes.size()) {
+          errors.push_back("cut sequence");
+          return;
+        }
         control(priv, ps, bytes[i++]);
-      } else if (b == '\r') { column = 1; waitingToWrap = false; ++i; }
-      else if (b == '\n') { lineFeed(); waitingToWrap = false; ++i; }
-      else if (b == '\b') { column = std::max(1, column - 1); waitingToWrap = false; ++i; }
-      else if (b == '\a') { ++bells; ++i; }
-      else if (b < 0x20 || b == 0x7F) { errors.push_back("control byte " + std::to_string(b)); ++i; }
-      else {
+      } else if (b == '\r') {
+        column = 1;
+        waitingToWrap = false;
+        ++i;
+      } else if (b == '\n') {
+        lineFeed();
+        waitingToWrap = false;
+        ++i;
+      } else if (b == '\b') {
+        column = std::max(1, column - 1);
+        waitingToWrap = false;
+        ++i;
+      } else if (b == '\a') {
+        ++bells;
+        ++i;
+      } else if (b < 0x20 || b == 0x7F) {
+        errors.push_back("control byte " + std::to_string(b));
+        ++i;
+      } else {
         size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
         print(bytes.substr(i, length));
         i += length;
@@ -145,7 +189,8 @@ void put(ConsoleState& console, int row, int column, std::string_view text, uint
 void scrollConsole(ConsoleState& console, uint8_t blankAttr) {
   auto rowStart = [&](int r) { return console.cells.begin() + (r - 1) * 80; };
   std::move(rowStart(2), rowStart(console.scrollBottom + 1), rowStart(1));
-  std::fill(rowStart(console.scrollBottom), rowStart(console.scrollBottom + 1), Cell{' ', blankAttr, true});
+  std::fill(rowStart(console.scrollBottom), rowStart(console.scrollBottom + 1),
+            Cell{' ', blankAttr, true});
   ++console.pendingScrolls;
 }
 
@@ -177,10 +222,12 @@ struct Screen {
   ConsoleState console;
 
   Screen(int termRows, int termColumns)
-      : vt(termRows, termColumns), shell(termRows, termColumns),
+      : vt(termRows, termColumns),
+        shell(termRows, termColumns),
         console(makeConsole(std::max(25, termRows))) {
     for (int r = 1; r <= termRows; ++r)
-      for (int c = 1; c <= termColumns; ++c) vt.at(r, c).glyph = std::string(1, static_cast<char>('a' + (r + c) % 26));
+      for (int c = 1; c <= termColumns; ++c)
+        vt.at(r, c).glyph = std::string(1, static_cast<char>('a' + (r + c) % 26));
     shell = vt;
     resetView(view, termRows, termColumns);
   }
@@ -223,7 +270,7 @@ struct AttributeCase {
 
 TEST(Presenter, AttributesBecomeSixteenColourSgrWithBlink) {
   const AttributeCase cases[] = {
-      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"}, {0x0E, "\x1b[0;93;40m"},
+      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"},   {0x0E, "\x1b[0;93;40m"},
       {0x1F, "\x1b[0;97;44m"}, {0x8F, "\x1b[0;97;40;5m"}, {0x70, "\x1b[0;30;47m"},
       {0x4C, "\x1b[0;91;41m"},
   };
@@ -242,7 +289,9 @@ TEST(Presenter, AttributesBecomeSixteenColourSgrWithBlink) {
 
 TEST(Presenter, CellBytesNeverReachTheTerminalRaw) {
   Screen s(25, 80);
-  std::string hostile = "\x1b]0;x\x07\x1b[2J\x9b" "31m\r\n\x0c\x08\xff\x7f";
+  std::string hostile =
+      "\x1b]0;x\x07\x1b[2J\x9b"
+      "31m\r\n\x0c\x08\xff\x7f";
   put(s.console, 3, 1, hostile);
   std::string bytes = s.present();
   for (unsigned char b : bytes) {
@@ -345,6 +394,14 @@ TEST(Presenter, LeavingShowsTheCursorAndEndsALineThatHoldsText) {
   EXPECT_EQ(empty.vt.column, 1);
 }
 
+TEST(Presenter, AConsoleNotYetStartedShowsNothing) {
+  TerminalView view;
+  resetView(view, 25, 80);
+  ConsoleState console;
+  EXPECT_EQ(presentConsole(view, console), "");
+  EXPECT_FALSE(rowHoldsText(console, 1));
+}
+
 // Random screens over several frames: writes in random colours (all 256 bytes), scrolls, cells
 // never written, terminals of several sizes; after every frame the terminal must show exactly
 // what the console holds.
@@ -364,15 +421,18 @@ TEST(Presenter, RandomFramesKeepTheTerminalEqualToTheConsole) {
         int length = pick(1, 81 - column);
         std::string text;
         for (int i = 0; i < length; ++i) text += static_cast<char>(pick(0, 255));
-        put(s.console, row, column, text, static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0x07));
+        put(s.console, row, column, text,
+            static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0x07));
       }
       int scrolls = pick(0, 4) == 0 ? pick(1, 3) : 0;
-      for (int i = 0; i < scrolls; ++i) scrollConsole(s.console, static_cast<uint8_t>(pick(0, 255)));
+      for (int i = 0; i < scrolls; ++i)
+        scrollConsole(s.console, static_cast<uint8_t>(pick(0, 255)));
       s.console.pendingBells = pick(0, 1);
       s.console.cursorRow = pick(1, s.console.screenRows);
       s.console.cursorColumn = pick(1, 81);
       s.present();
-      ASSERT_NO_FATAL_FAILURE(expectShows(s.vt, s.console, s.shell)) << "round " << round << " frame " << frame;
+      ASSERT_NO_FATAL_FAILURE(expectShows(s.vt, s.console, s.shell))
+          << "round " << round << " frame " << frame;
     }
   }
 }

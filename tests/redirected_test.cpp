@@ -48,6 +48,7 @@ TEST(FinalScreenText, BytesAreWrittenAsTheCellsHoldThem) {
 
 TEST(FinalScreenText, NothingWrittenGivesNothing) {
   EXPECT_EQ(finalScreenText(blankConsole()), "");
+  EXPECT_EQ(finalScreenText(ConsoleState{}), "");  // a console never started
 }
 
 TEST(ByteKeyboard, EveryPollTakesOneByteAndTheEndGivesNoKey) {

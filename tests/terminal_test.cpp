@@ -13,6 +13,7 @@
 
 #include "output/text_console.h"
 #include "platform/terminal_guard.h"
+#include "platform/tick_timer.h"
 
 namespace kelvo {
 namespace {
@@ -33,6 +34,7 @@ class Pty : public ::testing::Test {
     ASSERT_TRUE(takeTerminal(slave));
   }
   void TearDown() override {
+    stopTicking();  // no timer signal may reach the tests that follow
     restoreTerminal();
     if (slave >= 0) close(slave);
     if (master >= 0) close(master);
@@ -101,7 +103,8 @@ TEST_F(Pty, PollingWithoutKeysCostsNoSystemCallEachTime) {
   auto start = Clock::now();
   for (int i = 0; i < 1'000'000; ++i) ASSERT_EQ(keyboard.pollKey(), "");
   // A read of the terminal costs about a microsecond; a million of them would take a second.
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 250);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+            250);
 }
 
 TEST_F(Pty, AHungUpTerminalEndsTheWait) {

@@ -74,7 +74,15 @@ void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   for (int32_t i = 1; i <= shown; ++i) {
     if (foldLength(table, i, fields.fieldLength[i])) table.screenChanged |= positionBit(i);
   }
-  for (int32_t i = shown + 1; i <= count; ++i) foldLength(table, i, fields.fieldLength[i]);
+  // Positions off the screen need no change marks: a loop without branches, which the compiler
+  // turns into vector min and max (lines of 300 fields: TODO).
+  int32_t* const maxLen = table.maxLen.data();
+  int32_t* const minLen = table.minLen.data();
+  const int32_t* const length = fields.fieldLength.data();
+  for (int32_t i = shown + 1; i <= count; ++i) {
+    maxLen[i] = std::max(maxLen[i], length[i]);
+    minLen[i] = std::min(minLen[i], length[i]);
+  }
   zeroLackedPositions(table, count);
 }
 

@@ -24,13 +24,11 @@ const char* findDelimiter(const char* from, const char* end, std::string_view de
   return at == std::string_view::npos ? nullptr : from + at;
 }
 
-// Records the length of the text now held at `position`, growing the entries as needed.
+// Records the length of the text now held at `position`; splitRecord has made room for it.
 void holdField(RecordFields& fields, int32_t position, int32_t length) {
-  if (position >= static_cast<int32_t>(fields.fieldLength.size())) {
-    fields.fieldLength.resize(2 * static_cast<size_t>(position), 0);
-  }
-  fields.heldBytes += length - fields.fieldLength[position];
-  fields.fieldLength[position] = length;
+  int32_t& held = fields.fieldLength[static_cast<size_t>(position)];
+  fields.heldBytes += length - held;
+  held = length;
 }
 
 }  // namespace
@@ -41,6 +39,9 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
   const int64_t lineBytes = static_cast<int64_t>(line.size());
   if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(14);
 
+  // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
+  // of size checks. New positions hold no text yet.
+  if (fields.fieldLength.size() < line.size() + 2) fields.fieldLength.resize(line.size() + 2, 0);
   const char* rest = line.data();
   const char* const end = rest + line.size();
   int32_t count = 0;

@@ -16,6 +16,7 @@ namespace kelvo {
 namespace {
 
 constexpr int kMinimumRows = 25;
+constexpr int kScreenWidth = 80;
 constexpr int kCursorReportTimeoutMs = 200;
 
 // The terminal's answer comes on the terminal itself: standard input when that is the
@@ -39,7 +40,7 @@ TerminalDisplay* openTerminalDisplay(ConsolePlatform& platform, std::string& typ
   typedAhead = std::move(cursor.typedAhead);
   if (cursor.row > 0) {
     platform.cursorRow = std::clamp(cursor.row, 1, platform.rows);
-    platform.cursorColumn = std::clamp(cursor.column, 1, 80);
+    platform.cursorColumn = std::clamp(cursor.column, 1, kScreenWidth);
   } else {
     platform.cursorRow = platform.rows;
     platform.cursorColumn = 1;
@@ -58,13 +59,17 @@ ConsolePlatform openConsolePlatform() {
   platform.outputIsConsole = isatty(STDOUT_FILENO) == 1;
   installTerminalSignalHandlers();
   std::atexit(restoreTerminal);
-  if (platform.inputIsConsole) takeTerminal(STDIN_FILENO);
-  else if (platform.outputIsConsole) takeTerminal(STDOUT_FILENO);
+  if (platform.inputIsConsole)
+    takeTerminal(STDIN_FILENO);
+  else if (platform.outputIsConsole)
+    takeTerminal(STDOUT_FILENO);
 
   std::string typedAhead;
   TerminalDisplay* terminal = nullptr;
-  if (platform.outputIsConsole) terminal = openTerminalDisplay(platform, typedAhead);
-  else platform.display = std::make_unique<RedirectedDisplay>();
+  if (platform.outputIsConsole)
+    terminal = openTerminalDisplay(platform, typedAhead);
+  else
+    platform.display = std::make_unique<RedirectedDisplay>();
 
   if (platform.inputIsConsole) {
     std::function<void()> whileWaiting;

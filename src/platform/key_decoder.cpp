@@ -20,8 +20,8 @@ struct ScanCodes {
 enum Modifier { kPlain, kShift, kCtrl, kAlt };
 
 constexpr ScanCodes kFunctionKeys[12] = {
-    {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106},  {62, 87, 97, 107},
-    {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
     {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140}};
 
 constexpr ScanCodes kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPageUp{73, 73, 132, 153},
@@ -81,8 +81,10 @@ std::string letterKey(char final, Modifier modifier) {
     case 'D': return keyWith(kLeft, modifier);
     case 'H': return keyWith(kHome, modifier);
     case 'F': return keyWith(kEnd, modifier);
-    case 'P': case 'Q': case 'R': case 'S':
-      return keyWith(kFunctionKeys[final - 'P'], modifier);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return keyWith(kFunctionKeys[final - 'P'], modifier);
     default: return {};
   }
 }
@@ -91,20 +93,34 @@ std::string letterKey(char final, Modifier modifier) {
 // and rxvt send for Shift+F3 to Shift+F10.
 std::string numberedKey(int number, Modifier modifier) {
   switch (number) {
-    case 1: case 7: return keyWith(kHome, modifier);
+    case 1:
+    case 7: return keyWith(kHome, modifier);
     case 2: return keyWith(kInsert, modifier);
     case 3: return keyWith(kDelete, modifier);
-    case 4: case 8: return keyWith(kEnd, modifier);
+    case 4:
+    case 8: return keyWith(kEnd, modifier);
     case 5: return keyWith(kPageUp, modifier);
     case 6: return keyWith(kPageDown, modifier);
-    case 11: case 12: case 13: case 14: case 15:
-      return keyWith(kFunctionKeys[number - 11], modifier);
-    case 17: case 18: case 19: case 20: case 21:
-      return keyWith(kFunctionKeys[number - 12], modifier);
-    case 23: case 24: return keyWith(kFunctionKeys[number - 13], modifier);
-    case 25: case 26: return keyWith(kFunctionKeys[number - 23], kShift);
-    case 28: case 29: return keyWith(kFunctionKeys[number - 24], kShift);
-    case 31: case 32: case 33: case 34: return keyWith(kFunctionKeys[number - 25], kShift);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return keyWith(kFunctionKeys[number - 11], modifier);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return keyWith(kFunctionKeys[number - 12], modifier);
+    case 23:
+    case 24: return keyWith(kFunctionKeys[number - 13], modifier);
+    case 25:
+    case 26: return keyWith(kFunctionKeys[number - 23], kShift);
+    case 28:
+    case 29: return keyWith(kFunctionKeys[number - 24], kShift);
+    case 31:
+    case 32:
+    case 33:
+    case 34: return keyWith(kFunctionKeys[number - 25], kShift);
     default: return {};
   }
 }
@@ -122,9 +138,12 @@ std::string keypadKey(char final) {
 bool parseParameters(std::string_view text, std::vector<int>& out) {
   out.assign(1, 0);
   for (char c : text) {
-    if (c == ';') out.push_back(0);
-    else if (c >= '0' && c <= '9' && out.back() < 10000) out.back() = out.back() * 10 + (c - '0');
-    else return false;
+    if (c == ';')
+      out.push_back(0);
+    else if (c >= '0' && c <= '9' && out.back() < 10000)
+      out.back() = out.back() * 10 + (c - '0');
+    else
+      return false;
   }
   if (text.empty()) out.clear();
   return true;
@@ -132,7 +151,7 @@ bool parseParameters(std::string_view text, std::vector<int>& out) {
 
 std::string csiKey(std::string_view parameters, char final, bool alt) {
   std::vector<int> p;
-  if (!parseParameters(parameters, p)) return {};  // private markers, sub-parameters
+  if (!parseParameters(parameters, p)) return {};         // private markers, sub-parameters
   if (final == 'Z' && p.empty()) return extendedKey(15);  // Shift+Tab
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     if (p.empty()) return {};
@@ -151,7 +170,8 @@ Step parseCsi(std::string_view s, size_t start, bool alt, bool atEnd) {
   if (s.size() > start && s[start] == '[') {
     if (s.size() == start + 1) return atEnd ? dropped(s.size()) : needMore();
     char f = s[start + 1];
-    if (f >= 'A' && f <= 'E') return key(start + 2, keyWith(kFunctionKeys[f - 'A'], modifierOf(1, alt)));
+    if (f >= 'A' && f <= 'E')
+      return key(start + 2, keyWith(kFunctionKeys[f - 'A'], modifierOf(1, alt)));
     return dropped(start + 2);
   }
   size_t j = start;
@@ -176,7 +196,8 @@ Step parseCsi(std::string_view s, size_t start, bool alt, bool atEnd) {
 Step parseSs3(std::string_view s, size_t start, bool alt, bool atEnd) {
   size_t j = start;
   int modifier = 0;
-  while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j < start + 2) modifier = modifier * 10 + (s[j++] - '0');
+  while (j < s.size() && s[j] >= '0' && s[j] <= '9' && j < start + 2)
+    modifier = modifier * 10 + (s[j++] - '0');
   if (j >= s.size()) return atEnd ? dropped(j) : needMore();
   char final = s[j];
   if (final < 0x40 || final > 0x7E) return dropped(j);
@@ -234,7 +255,7 @@ Step decodeOne(std::string_view s, bool atEnd) {
   unsigned char b = static_cast<unsigned char>(s[0]);
   if (b == kEsc) return parseEscape(s, atEnd);
   if (b >= 0x80) return parseUtf8(s, atEnd);
-  if (b == 0x7F) return key(1, "\b");         // Backspace
+  if (b == 0x7F) return key(1, "\b");            // Backspace
   if (b == 0x00) return key(1, extendedKey(3));  // Ctrl+Space, Ctrl+@
   return key(1, std::string(1, static_cast<char>(b)));
 }

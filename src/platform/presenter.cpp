@@ -69,7 +69,8 @@ std::string horizontalMove(const TerminalView& view, int row, int from, int to) 
     return gap.empty() ? best : gap;
   }
   best = countedSequence(from - to, 'D');
-  if (static_cast<size_t>(from - to) < best.size()) best.assign(static_cast<size_t>(from - to), '\b');
+  if (static_cast<size_t>(from - to) < best.size())
+    best.assign(static_cast<size_t>(from - to), '\b');
   std::string viaReturn = "\r";
   if (to > 1) viaReturn += countedSequence(to - 1, 'C');
   if (viaReturn.size() < best.size()) best = viaReturn;
@@ -93,6 +94,11 @@ std::string cursorMove(const TerminalView& view, int row, int column) {
   }
   relative += horizontalMove(view, row, view.cursorColumn, column);
   return relative.size() < absolute.size() ? relative : absolute;
+}
+
+// The console has its cells (a failure may end the run before the console was started).
+bool cellsReady(const ConsoleState& console) {
+  return console.cells.size() >= static_cast<size_t>(console.screenRows * console.screenWidth);
 }
 
 struct Frame {
@@ -200,6 +206,7 @@ std::string presentConsole(TerminalView& view, ConsoleState& console) {
 
   int rows = std::min(console.screenRows, view.rows);
   int width = std::min(console.screenWidth, view.columns);
+  if (!cellsReady(console)) return std::move(frame.out);
   bool marksUsable = console.rowChanged.size() >= static_cast<size_t>(console.screenRows);
   for (int row = 1; row <= rows; ++row) {
     if (view.checkAllRows || !marksUsable || console.rowChanged[static_cast<size_t>(row - 1)]) {
@@ -231,7 +238,7 @@ std::string leaveTerminal(TerminalView& view, const ConsoleState& console) {
 }
 
 bool rowHoldsText(const ConsoleState& console, int row) {
-  if (row < 1 || row > console.screenRows) return false;
+  if (row < 1 || row > console.screenRows || !cellsReady(console)) return false;
   for (int column = 1; column <= console.screenWidth; ++column) {
     const Cell& cell = cellAt(console, row, column);
     if (cell.written && cell.ch != ' ') return true;

@@ -21,7 +21,7 @@ struct ShownCell {
 
 // What the terminal shows, as far as the program knows.
 struct TerminalView {
-  int rows = 25;                 // the terminal's real size
+  int rows = 25;  // the terminal's real size
   int columns = 80;
   std::vector<ShownCell> cells;  // rows x columns, row-major
   int cursorRow = 0;             // 0: unknown (also after a write into the last column, where

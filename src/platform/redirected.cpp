@@ -24,6 +24,9 @@ int rowLength(const ConsoleState& console, int row) {
 }  // namespace
 
 std::string finalScreenText(const ConsoleState& console) {
+  // A failure may end the run before the console was started: then nothing was written.
+  if (console.cells.size() < static_cast<size_t>(console.screenRows * console.screenWidth))
+    return {};
   int rows = console.screenRows;
   while (rows > 0 && rowLength(console, rows) == 0) --rows;
   std::string text;

@@ -9,19 +9,18 @@
 
 #include "output/text_console.h"
 #include "platform/terminal_guard.h"
+#include "platform/tick_timer.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr int64_t kFrameIntervalMs = 16;  // about 60 frames a second
-constexpr int64_t kReadIntervalMs = 1;
-constexpr int64_t kEscapeWaitMs = 25;     // a lone ESC with nothing behind it is Escape
+constexpr int kTicksPerFrame = 16 / kTickMs;  // about 60 frames a second
+constexpr int64_t kEscapeWaitMs = 25;         // a lone ESC with nothing behind it is Escape
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
-// The kernel's coarse clock, read without a system call (about 9 ns) to within a few
-// milliseconds: cheap enough to look at once per record.
+// The kernel's coarse clock, read without a system call, to within a few milliseconds.
 int64_t coarseMs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
@@ -65,7 +64,8 @@ CursorQuery askCursorPosition(int out, int in, int timeoutMs) {
 TerminalDisplay::TerminalDisplay(int fd, int cursorRow, int cursorColumn) : fd_(fd) {
   TerminalSize size = terminalSize(fd);
   resetView(view_, size.rows, size.columns);
-  if (cursorRow >= 1 && cursorRow <= size.rows && cursorColumn >= 1 && cursorColumn <= size.columns) {
+  if (cursorRow >= 1 && cursorRow <= size.rows && cursorColumn >= 1 &&
+      cursorColumn <= size.columns) {
     view_.cursorRow = cursorRow;
     view_.cursorColumn = cursorColumn;
   }
@@ -73,11 +73,14 @@ TerminalDisplay::TerminalDisplay(int fd, int cursorRow, int cursorColumn) : fd_(
 }
 
 void TerminalDisplay::update(ConsoleState& console) {
-  if (coarseMs() - lastFrameMs_ < kFrameIntervalMs) return;
-  flush(console);
+  keepTicking();
+  if (tickDistance(lastFrameTick_, ticks()) < kTicksPerFrame) return;
+  repaintIfAsked();
+  present(console);
 }
 
 void TerminalDisplay::flush(ConsoleState& console) {
+  stopTicking();
   repaintIfAsked();
   present(console);
 }
@@ -92,6 +95,7 @@ void TerminalDisplay::showCursor(ConsoleState& console, bool visible) {
 
 void TerminalDisplay::finish(ConsoleState& console) {
   if (finished_) return;
+  stopTicking();
   repaintIfAsked();
   std::string out = presentConsole(view_, console);
   out += leaveTerminal(view_, console);
@@ -116,7 +120,7 @@ void TerminalDisplay::present(ConsoleState& console, std::string_view after) {
   out += after;
   if (!out.empty()) writeTerminalBytes(fd_, out);
   setLineEndOnRestore(rowHoldsText(console, console.cursorRow));
-  lastFrameMs_ = coarseMs();
+  lastFrameTick_ = ticks();
 }
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::string_view typedAhead,
@@ -128,16 +132,19 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::string_view typedAhead,
 
 std::string TerminalKeyboard::pollKey() {
   if (!decoder_.keys.empty()) return takeKey(decoder_);
-  int64_t now = coarseMs();
-  if (lastReadFoundBytes_ || now - lastReadMs_ >= kReadIntervalMs) {
-    lastReadMs_ = now;
+  bool due = !ticking() || ticks() != lastReadTick_ || lastReadFoundBytes_;
+  keepTicking();
+  if (!due && !keySequencePending(decoder_)) return {};
+  if (due) {
+    lastReadTick_ = ticks();
     readAvailable();
   }
-  expireIfDue(now);
+  expireIfDue(coarseMs());
   return takeKey(decoder_);
 }
 
 std::string TerminalKeyboard::waitKey() {
+  stopTicking();
   for (;;) {
     if (whileWaiting_) whileWaiting_();
     if (!decoder_.keys.empty()) return takeKey(decoder_);
@@ -156,8 +163,10 @@ std::string TerminalKeyboard::waitKey() {
     }
     pollfd waiting{fd_, POLLIN, 0};
     int ready = poll(&waiting, 1, timeout);
-    if (ready > 0) readAvailable();
-    else if (ready < 0 && errno != EINTR) ended_ = true;
+    if (ready > 0)
+      readAvailable();
+    else if (ready < 0 && errno != EINTR)
+      ended_ = true;
   }
 }
 

@@ -21,9 +21,12 @@ termios gKeyMode;
 
 // Default colours; save the cursor, whole screen as scroll region (which homes the cursor),
 // back to the saved cursor; cursor shown.
-constexpr std::string_view kRestoreBytes = "\x1b[0m\x1b" "7\x1b[r\x1b" "8\x1b[?25h";
+constexpr std::string_view kRestoreBytes =
+    "\x1b[0m\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[?25h";
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGPIPE,
                                   SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 
 void install(int signal, void (*handler)(int), int flags) {

@@ -31,6 +31,7 @@ void pressAnyKey(Run& run, Write write, End end) {
   if (!run.platform.inputIsConsole || !run.platform.outputIsConsole) return;
   end();
   write("Press any key to return to system");
+  run.platform.display.showCursor(run.console, true);
   run.platform.display.flush(run.console);
   pauseBriefly();
   Keyboard& keyboard = run.platform.keyboard;

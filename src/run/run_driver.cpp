@@ -49,19 +49,64 @@ bool askQuit(Run& run) {
   return false;
 }
 
+// Where the record loop stands with the progress screen.
+enum class Progress { Drawn, Counted, Folded };
+
+// Brings the progress screen to what drawing after every step would have left: the counter
+// is drawn when a record is counted, the table once it is folded. A record counted but not
+// folded (its read or split failed) shows the table of the records before it and leaves the
+// cursor behind the counter; the cells of the two never overlap, so only the order differs.
+void drawProgress(Run& run, Progress progress) {
+  if (progress == Progress::Folded) {
+    showRecordCounter(run.console, run.recordsRead);
+    showFieldTable(run.console, run.table);
+  } else if (progress == Progress::Counted) {
+    if (run.recordsRead > 1) showFieldTable(run.console, run.table);
+    showRecordCounter(run.console, run.recordsRead);
+  }
+}
+
+// Records are drawn at most once per DRAW_BYTES of input (a record weighing its line and
+// RECORD_WEIGHT more), before the display may present a frame, before the quit question and
+// whenever the loop ends, a failure included: every screen anyone sees is the one drawing after
+// each record gives. Drawing the counter and the table after every record took two thirds of
+// the time on lines of 12 bytes (256 MB: 2.1 s, now 0.7 s) and half on lines of 100 bytes.
+constexpr int64_t DRAW_BYTES = 256 * 1024;
+constexpr int64_t RECORD_WEIGHT = 32;
+
+struct ProgressScreen {
+  Run& run;
+  Progress progress = Progress::Drawn;
+  void draw() {
+    drawProgress(run, progress);
+    progress = Progress::Drawn;
+  }
+  ~ProgressScreen() { draw(); }  // the loop's end, also by a failure on its way to the trap
+};
+
 void recordLoop(Run& run) {
   const int64_t settingsSize = settingsBytes(run.settings);
   Display& display = run.platform.display;
   Keyboard& keyboard = run.platform.keyboard;
+  ProgressScreen screen{run};
+  int64_t drawBudget = DRAW_BYTES;
   while (!inputAtEnd(run.reader)) {
     ++run.recordsRead;
-    showRecordCounter(run.console, run.recordsRead);
+    screen.progress = Progress::Counted;
     std::string_view line = readLine(run.reader, settingsSize + run.fields.heldBytes);
     splitRecord(line, run.settings.delimiter, run.fields, settingsSize);
     addRecord(run.table, run.fields);
-    showFieldTable(run.console, run.table);
-    display.update(run.console);
-    if (!keyboard.pollKey().empty() && askQuit(run)) return;
+    screen.progress = Progress::Folded;
+    drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
+    if (drawBudget < 0) {
+      drawBudget = DRAW_BYTES;
+      screen.draw();
+      display.update(run.console);
+    }
+    if (!keyboard.pollKey().empty()) {
+      screen.draw();
+      if (askQuit(run)) return;
+    }
   }
 }
 
@@ -91,6 +136,8 @@ int runSteps(Run& run, int argc, const char* const* argv) {
   if (!run.settings.reportTarget.empty()) {
     run.step = RunStep::Reporting;
     showReportTarget(run.console, run.settings);
+    // On screen before a slow printer or serial line takes the report.
+    run.platform.display.flush(run.console);
     ReportContext context{run.settings,           run.recordsRead,   run.table,
                           run.platform.fileSystem, run.platform.ports, run.console,
                           run.platform.clock,      run.reportTarget};

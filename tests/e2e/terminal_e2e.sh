@@ -65,12 +65,7 @@ check "not located status" 53 "$STATUS"
 # The quit question: keys typed ahead of the run answer it after the first record.
 quit_case() {  # NAME ANSWER-KEY EXPECTED-COUNTER EXPECTED-ROW-23
   term_start "$data" 25
-  rm -f "$WORK/status"
-  term_literal "kelvo fifty.txt ,; echo \$? >$WORK/status"
-  term_type Enter
-  term_literal x
-  term_type "$2"
-  term_wait
+  term_run "fifty.txt ," x "$2"
   check "$1: counter" "$3" "$(term_row 3 | cut -c1-20 | sed 's/ *$//')"
   check "$1: row 23" "$4" "$(term_row 23 -e | sed 's/\x1b\[39m//g; s/\x1b\[0m//g')"
   check "$1: status" 0 "$STATUS"
@@ -86,9 +81,7 @@ quit_case "Enter" Enter "    Record:   50" ""
 # Killed while the question waits: the terminal comes back echoing, cursor visible.
 term_start "$data" 25
 rm -f "$WORK/status"
-term_literal "kelvo fifty.txt ,; echo \$? >$WORK/status"
-term_type Enter
-term_literal x
+tmux -L "$SOCK" send-keys -l "kelvo fifty.txt ,; echo \$? >$WORK/status" \; send-keys Enter x
 sleep 0.5
 check "question shown" "Quit (Y/N)?" "$(term_row 23 | cut -c50-60)"
 pkill -TERM -f "^kelvo fifty.txt" || true

@@ -20,17 +20,20 @@ term_start() {
   sleep 0.3
 }
 
-# term_type TEXT...: keys as tmux names them (Enter, Escape, S-F6, M-2) or literal text.
+# term_type KEY...: keys as tmux names them (Enter, Escape, S-F6, M-2); term_literal TEXT.
 term_type() { tmux -L "$SOCK" send-keys "$@"; }
 term_literal() { tmux -L "$SOCK" send-keys -l "$1"; }
 
-# term_run ARGS-TEXT [TYPE-AHEAD]: types the command line, Enter, then the type-ahead text in
-# the same burst, and waits until the program has ended (its status is in $STATUS).
+# term_run ARGS-TEXT [KEY...]: types the command line, Enter and then the keys (tmux key names
+# such as y, S-F6, M-2, Escape) in one burst, so that they are typed ahead of the run, and
+# waits until the program has ended (its status is then in $STATUS).
 term_run() {
+  local line="kelvo $1; echo \$? >$WORK/status"
+  shift
+  local keys=()
+  for key in "$@"; do keys+=(\; send-keys "$key"); done
   rm -f "$WORK/status"
-  term_literal "kelvo $1; echo \$? >$WORK/status"
-  term_type Enter
-  [ -n "${2:-}" ] && term_literal "$2"
+  tmux -L "$SOCK" send-keys -l "$line" \; send-keys Enter "${keys[@]}"
   term_wait
 }
 
