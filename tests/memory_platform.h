@@ -21,9 +21,12 @@ class MemoryDisplay : public Display {
 
 class FixedClock : public Clock {
  public:
-  explicit FixedClock(ClockReading r) : reading(r) {}
-  ClockReading now() override { return reading; }
+  ClockReading now() override {
+    ++readings;
+    return reading;
+  }
   ClockReading reading;
+  int readings = 0;
 };
 
 }  // namespace kelvo

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "worked_example.h"
+
 namespace kelvo {
 namespace {
 
@@ -58,18 +60,7 @@ std::vector<std::string> reportLines(const std::string& bytes) {
 
 const FieldLengthTable SAMPLE_TABLE = tableOf(1, {{1, 3}, {0, 1}, {0, 3}});
 
-const std::string SAMPLE_REPORT =
-    "Log of:  SAMPLE.TXT\r\n"
-    "03-07-1994  09:15:02\r\n"
-    "\r\n"
-    "Records Read:        3\r\n"
-    "\r\n"
-    "   1:  Size Min:      1    Max:      3\r\n"
-    "   2:  Size Min:      0    Max:      1\r\n"
-    "   3:  Size Min:      0    Max:      3\r\n"
-    "\r\n"
-    "Min Fields:    1 Max Fields:    3\r\n"
-    "End of Report\r\n";
+const std::string& SAMPLE_REPORT = WORKED_EXAMPLE_REPORT;
 
 TEST(ReportLines, WorkedExampleToAFile) {
   const std::string bytes = reportBytes(settingsFor("SAMPLE.TXT", "REPORT.TXT"), 3, SAMPLE_TABLE);

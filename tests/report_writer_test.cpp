@@ -7,38 +7,17 @@
 
 #include "failure_of.h"
 #include "fake_report_devices.h"
+#include "memory_platform.h"
 #include "output/text_console.h"
 #include "platform/clock.h"
 #include "pseudo_terminal.h"
 #include "screen_text.h"
+#include "worked_example.h"
 
 namespace kelvo {
 namespace {
 
-class FixedClock final : public Clock {
- public:
-  ClockReading reading;
-  int readings = 0;
-  ClockReading now() override {
-    ++readings;
-    return reading;
-  }
-};
-
-// The worked example: SAMPLE.TXT, three records, positions 1 (1 to 3), 2 (0 to 1), 3 (0 to 3),
-// written on 7 March 1994 at 09:15:02.
-const std::string WORKED_EXAMPLE =
-    "Log of:  SAMPLE.TXT\r\n"
-    "03-07-1994  09:15:02\r\n"
-    "\r\n"
-    "Records Read:        3\r\n"
-    "\r\n"
-    "   1:  Size Min:      1    Max:      3\r\n"
-    "   2:  Size Min:      0    Max:      1\r\n"
-    "   3:  Size Min:      0    Max:      3\r\n"
-    "\r\n"
-    "Min Fields:    1 Max Fields:    3\r\n"
-    "End of Report\r\n";
+const std::string& WORKED_EXAMPLE = WORKED_EXAMPLE_REPORT;
 const std::string FORM_FEED_LINE = "\x0c\r\n";
 
 // The worked example's run, written to a target of the test's choice.
@@ -46,10 +25,7 @@ struct ReportRun {
   explicit ReportRun(std::string target) { settings.reportTarget = std::move(target); }
 
   RunSettings settings{"SAMPLE.TXT", ",", ""};
-  FieldLengthTable table{.maxLen = {0, 3, 1, 3},
-                         .minLen = {MIN_LEN_START, 1, 0, 0},
-                         .fewestFields = 1,
-                         .mostFields = 3};
+  FieldLengthTable table = workedExampleTable();
   FakePorts ports;
   FakeReportFiles files;
   ConsoleState console = screen_text::freshConsole();

@@ -80,7 +80,7 @@ struct RunDriverTest : testing::Test {
   QueueKeyboard keyboard;
   MemoryFiles files;
   FakePorts ports;
-  FixedClock clock{ClockReading{1994, 3, 7, 9, 15, 2, 0}};
+  FixedClock clock;
   Platform platform{display, keyboard, files, ports, clock};
   kelvo::Run run{platform};
 

@@ -9,6 +9,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/ports.h"
 #include "run/failure.h"
 
 namespace kelvo {
@@ -56,11 +57,6 @@ bool isNormalFile(const std::string& directory, const DirectoryEntry& entry) {
     return false;
   }
   return S_ISREG(node.st_mode);
-}
-
-bool isCharacterDevice(const std::string& hostPath) {
-  struct stat node;
-  return stat(hostPath.c_str(), &node) == 0 && S_ISCHR(node.st_mode);
 }
 
 // Opens a host character device for writing, in raw mode. A node that is absent or no
@@ -117,15 +113,23 @@ bool DosFileSystem::inputPresent(std::string_view inputPath) {
   return false;
 }
 
-std::unique_ptr<ByteSource> DosFileSystem::openInput(std::string_view inputPath) {
-  if (inputPath.empty()) raiseFailure(BAD_FILE_NAME_OR_NUMBER);
-  const NormalisedPath path = normalise(inputPath);
+// The parts of a file's name and its directory, found on the host. Raises 52 for an empty
+// name, 64 for a refused name or a pattern, 76 for a network name or a missing directory, the
+// directory's own failure, and 75 when the name is the directory itself.
+std::pair<DosPathParts, ResolvedDirectory> DosFileSystem::locate(std::string_view name) {
+  if (name.empty()) raiseFailure(BAD_FILE_NAME_OR_NUMBER);
+  const NormalisedPath path = normalise(name);
   if (path.pattern) raiseFailure(BAD_FILE_NAME);
-  const DosPathParts parts = splitNormalisedPath(path.path);
+  DosPathParts parts = splitNormalisedPath(path.path);
   if (parts.network) raiseFailure(PATH_NOT_FOUND);
-  const ResolvedDirectory directory = directories_.resolve(parts.directories);
+  ResolvedDirectory directory = directories_.resolve(parts.directories);
   if (directory.failure != 0) raiseFailure(directory.failure);
-  if (parts.last.empty()) raiseFailure(ACCESS_ERROR);  // the directory itself
+  if (parts.last.empty()) raiseFailure(ACCESS_ERROR);
+  return {std::move(parts), std::move(directory)};
+}
+
+std::unique_ptr<ByteSource> DosFileSystem::openInput(std::string_view inputPath) {
+  const auto [parts, directory] = locate(inputPath);
   // A device name is never a normal file, so never the input.
   const DirectoryEntry* entry = dosDeviceName(parts.last) ? nullptr : directory.listing->findDos(parts.last);
   if (entry == nullptr) raiseFailure(FILE_NOT_FOUND);
@@ -146,14 +150,7 @@ std::unique_ptr<ByteSource> DosFileSystem::openInput(std::string_view inputPath)
 }
 
 std::unique_ptr<ByteSink> DosFileSystem::openReport(std::string_view target) {
-  if (target.empty()) raiseFailure(BAD_FILE_NAME_OR_NUMBER);
-  const NormalisedPath path = normalise(target);
-  if (path.pattern) raiseFailure(BAD_FILE_NAME);
-  const DosPathParts parts = splitNormalisedPath(path.path);
-  if (parts.network) raiseFailure(PATH_NOT_FOUND);
-  const ResolvedDirectory directory = directories_.resolve(parts.directories);
-  if (directory.failure != 0) raiseFailure(directory.failure);
-  if (parts.last.empty()) raiseFailure(ACCESS_ERROR);  // the directory itself
+  const auto [parts, directory] = locate(target);
   if (const std::optional<DosDevice> device = dosDeviceName(parts.last)) return openDevice(*device);
 
   // Read the directory again: a file made since it was first read is emptied, not made twice.
@@ -170,19 +167,16 @@ std::unique_ptr<ByteSink> DosFileSystem::openReport(std::string_view target) {
 }
 
 std::unique_ptr<ByteSink> DosFileSystem::openDevice(const DosDevice& device) {
-  const std::string unit = std::to_string(device.unit - 1);
   switch (device.kind) {
     case DosDevice::Kind::nul:
       return discardingSink();
     case DosDevice::Kind::console:
       if (!console_) raiseFailure(DEVICE_UNAVAILABLE);
       return forwardingSink(console_);
-    case DosDevice::Kind::printer: {
-      const std::string usbPrinter = deviceDirectory_ + "/usb/lp" + unit;
-      return openCharacterDevice(isCharacterDevice(usbPrinter) ? usbPrinter : deviceDirectory_ + "/lp" + unit);
-    }
+    case DosDevice::Kind::printer:
+      return openCharacterDevice(printerDevicePath(deviceDirectory_, device.unit));
     case DosDevice::Kind::serial:
-      return openCharacterDevice(deviceDirectory_ + "/ttyS" + unit);
+      return openCharacterDevice(serialDevicePath(deviceDirectory_, device.unit));
   }
   raiseFailure(DEVICE_UNAVAILABLE);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -38,6 +39,7 @@ class DosFileSystem : public FileSystem {
 
  private:
   NormalisedPath normalise(std::string_view name);
+  std::pair<DosPathParts, ResolvedDirectory> locate(std::string_view name);
   std::unique_ptr<ByteSink> openDevice(const DosDevice& device);
   std::unique_ptr<ByteSink> openReportFile(const std::string& hostPath);
   std::unique_ptr<ByteSink> createReportFile(const std::string& hostPath);
