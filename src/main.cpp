@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "output/console_device.h"
 #include "platform/console_platform.h"
 #include "platform/dos_file_system.h"
 #include "platform/host_clock.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
   try {
     kelvo::ConsolePlatform console = kelvo::openConsolePlatform();
     kelvo::ConsoleState* screen = nullptr;
-    kelvo::DosFileSystem fileSystem([&screen](std::string_view bytes) {
-      kelvo::writeText(*screen, bytes);
+    bool afterCr = false;
+    kelvo::DosFileSystem fileSystem([&screen, &afterCr](std::string_view bytes) {
+      kelvo::writeConsoleDevice(*screen, bytes, afterCr);
     });
     kelvo::HostPorts ports;
     kelvo::HostClock clock;
