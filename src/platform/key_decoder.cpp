@@ -300,7 +300,8 @@ std::optional<CursorReport> findCursorReport(std::string_view bytes) {
     for (; j < bytes.size() && j < begin + 16; ++j) {
       char c = bytes[j];
       if (c >= '0' && c <= '9') {
-        numbers[index] = numbers[index] * 10 + (c - '0');
+        // Capped like the parameters of keys: no terminal has 10,000 rows.
+        if (numbers[index] < 10000) numbers[index] = numbers[index] * 10 + (c - '0');
         digits = true;
       } else if (c == ';' && index == 0 && digits) {
         index = 1;
