@@ -124,9 +124,10 @@ killed_case() {
   local name=$1 signal=$2 file=$3 key=${4:-} pid=
   term_start "$dir" 25
   rm -f "$WORK/pid"
-  term_literal "sh -c 'echo \$\$ >$WORK/pid; exec kelvo $file ,'"
-  term_type Enter
-  [ -n "$key" ] && term_literal "$key"
+  # The key goes in the same burst as the command line, so it is typed ahead of the run.
+  local typed=(send-keys -l "sh -c 'echo \$\$ >$WORK/pid; exec kelvo $file ,'" \; send-keys Enter)
+  [ -n "$key" ] && typed+=(\; send-keys -l "$key")
+  tmux -L "$SOCK" "${typed[@]}"
   for _ in $(seq 1 100); do [ -s "$WORK/pid" ] && break; sleep 0.02; done
   pid=$(cat "$WORK/pid")
   sleep "0.$((RANDOM % 8 + 2))"
