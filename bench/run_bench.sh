@@ -25,9 +25,9 @@ for tool in tmux mawk mlr; do
 done
 mkdir -p "$DATA_DIR"
 DATA_DIR=$(cd "$DATA_DIR" && pwd)
-SOCK="kelvo-bench-$$"
+SOCK=
 cleanup() {
-  tmux -L "$SOCK" kill-server 2>/dev/null || true
+  [ -n "$SOCK" ] && tmux -L "$SOCK" kill-server 2>/dev/null
   [ "${KEEP_DATA:-0}" = 1 ] || rm -f "$DATA_DIR"/*.csv "$DATA_DIR"/*.TXT "$DATA_DIR"/*.out
 }
 trap cleanup EXIT
@@ -40,10 +40,12 @@ seconds() {
 }
 
 # In an 80 by 25 tmux pane (status line off), kelvo with the live screen and the terminal as
-# its keyboard; the pane writes its own elapsed time.
+# its keyboard; the pane writes its own elapsed time. Each run has a server of its own: a
+# server being killed still holds its socket for a moment.
 seconds_live() {
   local shape=$1 timing="$DATA_DIR/live.out"
   rm -f "$timing"
+  SOCK="kelvo-bench-$$-${EPOCHREALTIME/./}"
   tmux -L "$SOCK" -f /dev/null new-session -d -x 80 -y 25 \; set -g status off
   tmux -L "$SOCK" respawn-pane -k -c "$DATA_DIR" "bash -c 's=\$EPOCHREALTIME; \
     '$KELVO' $shape.csv , REPORT.TXT; e=\$EPOCHREALTIME; echo \$s \$e >'$timing'.tmp; \

@@ -69,8 +69,8 @@ void drawProgress(Run& run, Progress progress) {
 // Records are drawn at most once per DRAW_BYTES of input (a record weighing its line and
 // RECORD_WEIGHT more), before the display may present a frame, before the quit question and
 // whenever the loop ends, a failure included: every screen anyone sees is the one drawing after
-// each record gives. Drawing the counter and the table after every record took two thirds of
-// the time on lines of 12 bytes (256 MB: 2.1 s, now 0.7 s) and half on lines of 100 bytes.
+// each record gives. Drawing the counter and the table after every record costs about 40 ns a
+// record (progress_bench); on 256 MB of 12-byte lines the run took 2.0 s, now 0.8 s.
 constexpr int64_t DRAW_BYTES = 256 * 1024;
 constexpr int64_t RECORD_WEIGHT = 32;
 
