@@ -180,9 +180,9 @@ namespace {
 std::string keyLabelText(int width) {
   std::string text(static_cast<size_t>(width), ' ');
   for (int key = 1; key <= 10; ++key) {
-    std::string number = std::to_string(key);
-    size_t at = static_cast<size_t>((key - 1) * 8);
-    if (at + number.size() <= text.size()) text.replace(at, number.size(), number);
+    const std::string number = std::to_string(key);
+    const size_t at = static_cast<size_t>((key - 1) * 8);
+    if (at + number.size() <= text.size()) std::copy(number.begin(), number.end(), text.begin() + at);
   }
   return text;
 }
