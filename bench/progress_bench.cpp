@@ -38,7 +38,8 @@ void foldOnly(benchmark::State& state) {
   fields.fieldLength.assign(11, 8);
   int64_t records = 0;
   for (auto _ : state) {
-    fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records++ % 17);
+    fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records % 17);
+    ++records;
     addRecord(table, fields);
   }
   benchmark::DoNotOptimize(table.maxLen.data());
