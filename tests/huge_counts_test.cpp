@@ -8,6 +8,7 @@
 #include "output/progress_screen.h"
 #include "output/report_lines.h"
 #include "screen_text.h"
+#include "string_report_sink.h"
 
 namespace kelvo {
 namespace {
@@ -32,8 +33,8 @@ TEST_P(HugeCounts, CounterShowsTheWholeCount) {
 }
 
 TEST_P(HugeCounts, ReportCountLineKeepsItsValue) {
-  std::string bytes;
-  CrLfReportSink sink([&bytes](std::string_view written) { bytes.append(written); });
+  StringReportSink sink;
+  const std::string& bytes = sink.bytes;
   FieldLengthTable table;
   table.maxLen.assign(MAX_FIELDS + 1, 0);
   table.minLen.assign(MAX_FIELDS + 1, MIN_LEN_START);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "string_report_sink.h"
 #include "worked_example.h"
 
 namespace kelvo {
@@ -41,10 +42,9 @@ RunSettings settingsFor(std::string inputPath, std::string reportTarget) {
 
 std::string reportBytes(const RunSettings& settings, int64_t recordsRead,
                         const FieldLengthTable& table, const ClockReading& reading = SAMPLE_READING) {
-  std::string bytes;
-  CrLfReportSink sink([&bytes](std::string_view written) { bytes.append(written); });
+  StringReportSink sink;
   writeReportLines(sink, settings, recordsRead, table, reading);
-  return bytes;
+  return sink.bytes;
 }
 
 // The report's lines, split at CR LF.

@@ -46,12 +46,6 @@ void writeStatement(ReportSink& sink, std::string& line, std::string_view tmpl,
 
 }  // namespace
 
-void CrLfReportSink::item(std::string_view text, bool /*fromTemplate*/) {
-  if (!text.empty()) write_(text);
-}
-
-void CrLfReportSink::lineEnd() { write_("\r\n"); }
-
 std::string dateText(const ClockReading& reading) {
   std::string text;
   appendPadded(text, reading.month, 2);

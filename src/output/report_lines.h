@@ -2,10 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "analysis/field_length_table.h"
 #include "platform/clock.h"
@@ -21,18 +19,6 @@ class ReportSink {
   virtual ~ReportSink() = default;
   virtual void item(std::string_view text, bool fromTemplate) = 0;
   virtual void lineEnd() = 0;
-};
-
-// A target whose line end is CR LF and that takes every item as it is (disk files, DOS
-// character devices, the DOS console): its bytes go to `write`.
-class CrLfReportSink : public ReportSink {
- public:
-  explicit CrLfReportSink(std::function<void(std::string_view)> write) : write_(std::move(write)) {}
-  void item(std::string_view text, bool fromTemplate) override;
-  void lineEnd() override;
-
- private:
-  std::function<void(std::string_view)> write_;
 };
 
 // The date text of the reading: "MM-DD-YYYY". It is the reading's own date, also when the time
