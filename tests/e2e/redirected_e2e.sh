@@ -85,9 +85,11 @@ run_redirected "$sample" "$WORK/keys-no" fifty.txt ,
 check "quit no counter" "    Record:   50                                 LAST RECORD PROCESSED" "$(sed -n 3p <<<"$OUT")"
 check "quit no row 23 erased" "" "$(sed -n 23p <<<"$OUT")"
 
-# The report file of a run, with a frozen clock.
+# The report file of a run, with a frozen clock. libfaketime is preloaded ahead of the
+# sanitizer runtime of the sanitizer build, which then must not insist on coming first.
 printf 'abc,d,xyz\r\na\r\nab,,c\r\n' >"$sample/three.txt"
-OUT=$(cd "$sample" && TZ=UTC faketime -f '1994-03-07 09:15:02' "$KELVO" three.txt , report.txt </dev/null)
+OUT=$(cd "$sample" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  TZ=UTC faketime -f '1994-03-07 09:15:02' "$KELVO" three.txt , report.txt </dev/null)
 check "report status" 0 "$?"
 expected=$(printf 'Log of:  THREE.TXT\r\n03-07-1994  09:15:02\r\n\r\nRecords Read:        3\r\n\r\n   1:  Size Min:      1    Max:      3\r\n   2:  Size Min:      0    Max:      1\r\n   3:  Size Min:      0    Max:      3\r\n\r\nMin Fields:    1 Max Fields:    3\r\nEnd of Report\r\n' | od -c)
 check "report bytes" "$expected" "$(od -c "$sample/REPORT.TXT")"
