@@ -17,14 +17,14 @@ TEST(ByteFinder, AgreesWithAPlainSearchFromEveryPlace) {
     for (char& c : line) c = "a,,b\0"[random() % 5];
     const char* begin = line.data();
     const char* end = begin + line.size();
-    ByteFinder finder(end, ',');
+    ByteFinder finder(begin, end, ',');
     for (const char* from = begin; from <= end; from += 1 + random() % 3) {
       const size_t plain = line.find(',', static_cast<size_t>(from - begin));
       const char* expected = plain == std::string::npos ? nullptr : begin + plain;
       ASSERT_EQ(finder.next(from), expected) << "length " << line.size() << " from "
                                              << (from - begin);
     }
-    ByteFinder again(end, ',');
+    ByteFinder again(begin, end, ',');
     for (size_t from : {line.size() / 2, size_t{0}, line.size()}) {
       const size_t plain = line.find(',', from);
       EXPECT_EQ(again.next(begin + from), plain == std::string::npos ? nullptr : begin + plain);

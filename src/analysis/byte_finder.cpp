@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 
 namespace kelvo {
 
@@ -30,10 +31,10 @@ uint64_t equalMask(const char* window, char byte) {
 
 }  // namespace
 
-uint64_t ByteFinder::windowMask(const char* base) const { return equalMask(base, byte_); }
+uint64_t ByteFinder::windowMask(const char* base, char byte) { return equalMask(base, byte); }
 
-const char* ByteFinder::tail(const char* from) const {
-  return static_cast<const char*>(std::memchr(from, byte_, static_cast<size_t>(end_ - from)));
+const char* ByteFinder::tail(const char* from, const char* end, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
 }
 
 }  // namespace kelvo

@@ -38,7 +38,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
   if (fields.fieldLength.size() < line.size() + 2) fields.fieldLength.resize(line.size() + 2, 0);
   const char* rest = line.data();
   const char* const end = rest + line.size();
-  ByteFinder finder(end, delimiter.empty() ? '\0' : delimiter[0]);
+  ByteFinder finder(rest, end, delimiter.empty() ? '\0' : delimiter[0]);
   // The lengths and their sum are kept in locals while the line is cut, so the sum stays in a
   // register. With the ByteFinder, pipeline_bench (medians of three on a noisy 2-core VM): wide
   // 400 -> 440 MB/s, typical 550 -> 610 MB/s, narrow unchanged.
