@@ -75,7 +75,7 @@ void addRecord(FieldLengthTable& table, const RecordFields& fields) {
     if (foldLength(table, i, fields.fieldLength[i])) table.screenChanged |= positionBit(i);
   }
   // Positions off the screen need no change marks: a loop without branches, which the compiler
-  // turns into vector min and max (lines of 300 fields: TODO).
+  // turns into vector min and max.
   int32_t* const maxLen = table.maxLen.data();
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
