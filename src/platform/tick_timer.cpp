@@ -17,10 +17,10 @@ bool gTried = false;
 bool gCreated = false;
 
 void setTimer(long intervalNs) {
-  itimerspec spec{};
-  spec.it_interval.tv_nsec = intervalNs;
-  spec.it_value.tv_nsec = intervalNs;
-  timer_settime(gTimer, 0, &spec, nullptr);
+  itimerspec period{};
+  period.it_interval.tv_nsec = intervalNs;
+  period.it_value.tv_nsec = intervalNs;
+  timer_settime(gTimer, 0, &period, nullptr);
 }
 
 void onTick(int) {
