@@ -11,7 +11,10 @@
 namespace kelvo {
 namespace {
 
-void drawEveryRecord(benchmark::State& state) {
+// Folds records of 10 fields whose values mostly do not change; with the argument 1 it also
+// draws the counter and the table after each one, as the record loop once did.
+void foldRecords(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
   ConsoleState console;
   startConsole(console, 25, 1, 1);
   FieldLengthTable table;
@@ -22,32 +25,19 @@ void drawEveryRecord(benchmark::State& state) {
   int64_t records = 0;
   for (auto _ : state) {
     fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records % 17);
-    addRecord(table, fields);
-    showRecordCounter(console, ++records);
-    showFieldTable(console, table);
-  }
-  benchmark::DoNotOptimize(console.cells.data());
-  state.SetItemsProcessed(state.iterations());
-}
-
-void foldOnly(benchmark::State& state) {
-  FieldLengthTable table;
-  resetTable(table);
-  RecordFields fields;
-  fields.fieldCount = 10;
-  fields.fieldLength.assign(11, 8);
-  int64_t records = 0;
-  for (auto _ : state) {
-    fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records % 17);
     ++records;
     addRecord(table, fields);
+    if (draw) {
+      showRecordCounter(console, records);
+      showFieldTable(console, table);
+    }
   }
+  benchmark::DoNotOptimize(console.cells.data());
   benchmark::DoNotOptimize(table.maxLen.data());
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(drawEveryRecord);
-BENCHMARK(foldOnly);
+BENCHMARK(foldRecords)->ArgName("draw")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace kelvo
