@@ -70,6 +70,7 @@ for _ in $(seq 1 100); do [ -e "$dir/good.txt.locked" ] && break; sleep 0.05; do
 rm -f "$dir/good.txt.locked"
 run_redirected "$dir" /dev/null good.txt ,
 kill "$locker" 2>/dev/null
+wait "$locker" 2>/dev/null  # the lock goes with the process: later cases need it gone
 check "locked input: message" "ERROR:  Permission denied" "$(grep -v '^$' <<<"$OUT" | tail -1)"
 check "locked input: status" 70 "$STATUS"
 
