@@ -11,7 +11,7 @@
 #include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
-#include "platform/byte_source.h"
+#include "platform/file_system/byte_source.h"
 
 namespace kelvo {
 namespace {

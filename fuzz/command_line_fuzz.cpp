@@ -5,7 +5,7 @@
 
 #include "fuzz_input.h"
 #include "run/command_line.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "run/failure.h"
+#include "platform/file_system/dos_names.h"
+#include "platform/file_system/dos_path.h"
+#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

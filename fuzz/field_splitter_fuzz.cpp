@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analysis/field_splitter.h"
-#include "analysis/limits.h"
+#include "base/limits.h"
 #include "fuzz_input.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/limits.h"
+#include "base/limits.h"
 #include "analysis/line_reader.h"
 #include "fuzz_input.h"
-#include "platform/byte_source.h"
-#include "run/failure.h"
+#include "platform/file_system/byte_source.h"
+#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "fuzz_input.h"
 #include "output/number_templates.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

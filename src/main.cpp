@@ -4,10 +4,10 @@
 #include <new>
 
 #include "output/console_device.h"
-#include "platform/console_platform.h"
-#include "platform/dos_file_system.h"
-#include "platform/host_clock.h"
-#include "platform/ports.h"
+#include "platform/terminal/console_platform.h"
+#include "platform/file_system/dos_file_system.h"
+#include "platform/process/host_clock.h"
+#include "platform/devices/ports.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/byte_source.h"
+#include "platform/file_system/byte_source.h"
 
 namespace kelvo {
 

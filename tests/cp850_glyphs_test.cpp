@@ -1,4 +1,4 @@
-#include "platform/cp850_glyphs.h"
+#include "platform/terminal/cp850_glyphs.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "platform/dos_file_system.h"
+#include "platform/file_system/dos_file_system.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +26,7 @@
 #include <functional>
 #include <sstream>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {

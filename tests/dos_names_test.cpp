@@ -1,4 +1,4 @@
-#include "platform/dos_names.h"
+#include "platform/file_system/dos_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/dos_path.h"
+#include "platform/file_system/dos_path.h"
 
 #include <gtest/gtest.h>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {

@@ -1,7 +1,7 @@
 // The failure code an action raises, for tests.
 #pragma once
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 

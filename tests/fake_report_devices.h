@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/ports.h"
-#include "run/failure.h"
+#include "platform/file_system/file_system.h"
+#include "platform/devices/ports.h"
+#include "base/failure.h"
 
 namespace kelvo {
 
@@ -31,7 +31,7 @@ class FakeDeviceWriter final : public ByteSink {
     for (char byte : bytes) {
       if (static_cast<long>(device_.received.size()) == device_.refuseAt) {
         device_.closed = true;
-        raiseFailure(code_);
+        raiseFailure(static_cast<FailureCode>(code_));
       }
       device_.received += byte;
     }
@@ -39,7 +39,7 @@ class FakeDeviceWriter final : public ByteSink {
   void close() override {
     if (device_.closed) return;
     device_.closed = true;
-    if (device_.closeFailure != 0) raiseFailure(device_.closeFailure);
+    if (device_.closeFailure != 0) raiseFailure(static_cast<FailureCode>(device_.closeFailure));
   }
 
  private:
@@ -64,7 +64,7 @@ class FakePorts final : public Ports {
 
  private:
   static std::unique_ptr<ByteSink> open(FakeDevice& device, int refusedCode) {
-    if (!device.present) raiseFailure(68);
+    if (!device.present) raiseFailure(DEVICE_UNAVAILABLE);
     ++device.opened;
     return std::make_unique<FakeDeviceWriter>(device, refusedCode);
   }
@@ -79,12 +79,12 @@ class FakeReportFiles final : public FileSystem {
 
   bool inputPresent(std::string_view /*inputPath*/) override { return false; }
   std::unique_ptr<ByteSource> openInput(std::string_view /*inputPath*/) override {
-    raiseFailure(53);
+    raiseFailure(FILE_NOT_FOUND);
   }
 
   std::unique_ptr<ByteSink> openReport(std::string_view target) override {
     opened.emplace_back(target);
-    if (!file.present) raiseFailure(76);
+    if (!file.present) raiseFailure(PATH_NOT_FOUND);
     ++file.opened;
     return std::make_unique<FakeDeviceWriter>(file, 57);
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/limits.h"
+#include "base/limits.h"
 #include "chunked_byte_source.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {

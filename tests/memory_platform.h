@@ -3,17 +3,17 @@
 #pragma once
 
 #include "output/text_console.h"
-#include "platform/clock.h"
-#include "platform/display.h"
+#include "platform/process/clock.h"
+#include "platform/terminal/display.h"
 
 namespace kelvo {
 
 class MemoryDisplay : public Display {
  public:
-  void update(ConsoleState&) override {}
-  void flush(ConsoleState&) override { ++flushes; }
-  void showCursor(ConsoleState&, bool visible) override { cursorShown = visible; }
-  void finish(ConsoleState&) override { ++finishes; }
+  void update(CellScreen&) override {}
+  void flush(CellScreen&) override { ++flushes; }
+  void showCursor(CellScreen&, bool visible) override { cursorShown = visible; }
+  void finish(CellScreen&) override { ++finishes; }
   bool cursorShown = false;
   int flushes = 0;
   int finishes = 0;

@@ -1,4 +1,4 @@
-#include "platform/presenter.h"
+#include "platform/terminal/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/text_console.h"
-#include "platform/cp850_glyphs.h"
+#include "platform/terminal/cp850_glyphs.h"
 
 namespace kelvo {
 namespace {

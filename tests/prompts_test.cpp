@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "output/banner.h"
-#include "run/failure.h"
+#include "base/failure.h"
 #include "memory_platform.h"
 #include "screen_text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/redirected.h"
+#include "platform/terminal/redirected.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include "fake_report_devices.h"
 #include "memory_platform.h"
 #include "output/text_console.h"
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "pseudo_terminal.h"
 #include "screen_text.h"
 #include "worked_example.h"

@@ -12,7 +12,7 @@
 #include "chunked_byte_source.h"
 #include "fake_report_devices.h"
 #include "memory_platform.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "screen_text.h"
 
 namespace kelvo {
@@ -23,8 +23,8 @@ using screen_text::rowText;
 // A report file that refuses every byte and then fails to close as well.
 class BrokenReport final : public ByteSink {
  public:
-  void write(std::string_view) override { raiseFailure(57); }
-  void close() override { raiseFailure(61); }
+  void write(std::string_view) override { raiseFailure(DEVICE_IO_ERROR); }
+  void close() override { raiseFailure(DISK_FULL); }
 };
 
 // Input files held in memory; the report goes to a fake device. The host can be made to fail

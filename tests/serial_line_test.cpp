@@ -1,4 +1,4 @@
-#include "platform/serial_line.h"
+#include "platform/devices/serial_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "output/text_console.h"
-#include "platform/terminal_guard.h"
-#include "platform/tick_timer.h"
+#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/tick_timer.h"
 
 namespace kelvo {
 namespace {

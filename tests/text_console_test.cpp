@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "run/failure.h"
+#include "base/failure.h"
 #include "screen_text.h"
 
 namespace kelvo {

@@ -1,4 +1,4 @@
-#include "platform/tick_timer.h"
+#include "platform/terminal/tick_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/limits.h"
+#include "base/limits.h"
 
 namespace kelvo {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "analysis/byte_finder.h"
-#include "analysis/limits.h"
-#include "run/failure.h"
+#include "base/limits.h"
+#include "base/failure.h"
 
 namespace kelvo {
 
@@ -30,7 +30,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
                  int64_t settingsBytes) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const int64_t lineBytes = static_cast<int64_t>(line.size());
-  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(14);
+  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(OUT_OF_STRING_SPACE);
 
   // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
   // of size checks (pipeline_bench: 5 % faster on typical and narrow lines). New positions
@@ -56,7 +56,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
       stop = static_cast<const char*>(std::memchr(rest + 1, QUOTE, end - rest - 1));
       if (stop == nullptr) {
         fields.heldBytes = heldBytes;
-        raiseFailure(5);
+        raiseFailure(ILLEGAL_FUNCTION_CALL);
       }
       hold(count, static_cast<int32_t>(stop - rest - 1));
       rest = end - stop > 2 ? stop + 2 : end;  // the character after the closing quote is dropped

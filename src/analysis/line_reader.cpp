@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "analysis/limits.h"
-#include "platform/byte_source.h"
-#include "run/failure.h"
+#include "base/limits.h"
+#include "platform/file_system/byte_source.h"
+#include "base/failure.h"
 
 namespace kelvo {
 
@@ -60,12 +60,12 @@ void appendKept(LineReader& r, size_t from, size_t to) {
 // than MAX_LINE fails with 5, unless the string space runs out at a shorter length (14).
 struct LineLimit {
   int64_t bytes;
-  int code;
+  FailureCode code;
 };
 
 LineLimit lineLimit(int64_t otherTexts) {
   const int64_t space = STRING_SPACE - otherTexts;
-  return space < MAX_LINE ? LineLimit{space, 14} : LineLimit{MAX_LINE, 5};
+  return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE} : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
 void checkKept(size_t kept, LineLimit limit) {
@@ -102,7 +102,7 @@ bool inputAtEnd(LineReader& r) { return !haveByte(r); }
 // Measured with pipeline_bench against a byte loop that collects every line: 2.2 times the
 // bytes per second on typical CSV, 1.6 times on narrow lines, 1.8 times on wide ones.
 std::string_view readLine(LineReader& r, int64_t otherTexts) {
-  if (!haveByte(r)) raiseFailure(62);
+  if (!haveByte(r)) raiseFailure(INPUT_PAST_END);
   const LineLimit limit = lineLimit(otherTexts);
   bool joining = false;  // the line began in an earlier block and is being collected in joined
   char lastTaken = NUL;  // the byte of this line taken before block[start], when joining

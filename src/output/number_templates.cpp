@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {
@@ -83,9 +83,9 @@ DigitField findField(std::string_view tmpl, size_t from) {
 // Rejects a template without a digit field or with one over MAX_FIELD_WIDTH positions.
 void checkTemplate(std::string_view tmpl) {
   DigitField field = findField(tmpl, 0);
-  if (field.width == 0) raiseFailure(5);
+  if (field.width == 0) raiseFailure(ILLEGAL_FUNCTION_CALL);
   for (; field.width != 0; field = findField(tmpl, field.start + field.width)) {
-    if (field.width > MAX_FIELD_WIDTH) raiseFailure(5);
+    if (field.width > MAX_FIELD_WIDTH) raiseFailure(ILLEGAL_FUNCTION_CALL);
   }
 }
 

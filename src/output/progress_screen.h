@@ -8,7 +8,7 @@
 
 #include "analysis/field_length_table.h"
 #include "output/text_console.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace kelvo {
 

@@ -1,16 +1,13 @@
 #include "output/report_target.h"
 
 #include "output/text_console.h"
-#include "platform/file_system.h"
-#include "platform/ports.h"
-#include "run/failure.h"
+#include "platform/file_system/file_system.h"
+#include "platform/devices/ports.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {
 
-constexpr int BAD_FILE_MODE = 54;
-constexpr int BAD_FILE_NAME = 64;
-constexpr int FEATURE_REMOVED = 80;
 
 constexpr std::string_view CR_LF = "\r\n";
 constexpr std::string_view CR_ALONE = "\r";

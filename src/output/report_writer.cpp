@@ -1,7 +1,7 @@
 #include "output/report_writer.h"
 
 #include "output/report_lines.h"
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 namespace kelvo {
 

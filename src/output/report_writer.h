@@ -6,7 +6,7 @@
 
 #include "analysis/field_length_table.h"
 #include "output/report_target.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace kelvo {
 

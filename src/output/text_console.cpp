@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 namespace {
@@ -169,7 +169,7 @@ void clearScreen(ConsoleState& console) {
 }
 
 void setColour(ConsoleState& console, int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseFailure(5);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseFailure(ILLEGAL_FUNCTION_CALL);
   console.foreground = foreground;
   console.background = background;
   const int blink = foreground >= 16 ? 0x80 : 0;
@@ -179,8 +179,8 @@ void setColour(ConsoleState& console, int foreground, int background) {
 }
 
 void moveCursor(ConsoleState& console, int row, int column) {
-  if (row < 1 || row > console.screenRows) raiseFailure(5);
-  if (column < 1 || column > console.screenWidth) raiseFailure(5);
+  if (row < 1 || row > console.screenRows) raiseFailure(ILLEGAL_FUNCTION_CALL);
+  if (column < 1 || column > console.screenWidth) raiseFailure(ILLEGAL_FUNCTION_CALL);
   console.cursorRow = row;
   console.cursorColumn = column;
 }

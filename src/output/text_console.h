@@ -6,31 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cell_screen.h"
+
 namespace kelvo {
 
-struct Cell {
-  uint8_t ch = ' ';     // code page 850 character
-  uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
-  bool written = false; // false: the program never wrote it, the display keeps what it showed
-  bool operator==(const Cell&) const = default;
-};
-
-struct ConsoleState {
-  int cursorRow = 1;     // 1 to screenRows
-  int cursorColumn = 1;  // 1 to screenWidth + 1; screenWidth + 1 is the line-full state
-  int screenWidth = 80;
-  int screenRows = 25;
-  int scrollTop = 1;
-  int scrollBottom = 24;  // screenRows - 1: the last row is never moved by a scroll
+// The console's state: the cell screen and the console rules' own state on top of it.
+struct ConsoleState : CellScreen {
   int foreground = 7;
   int background = 0;
   uint8_t textAttribute = 0x07;
   uint8_t blankAttribute = 0x07;
-  std::vector<Cell> cells;          // screenRows rows of screenWidth cells, row-major
-  std::vector<uint8_t> rowChanged;  // per row (index row-1): changed since the display looked
-  // Scrolls of rows scrollTop..scrollBottom and bells since the display last presented.
-  int pendingScrolls = 0;
-  int pendingBells = 0;
   // The run started with the cursor on the last row: rows scrollTop..scrollBottom scroll up
   // once just before the first character or clear.
   bool scrollBeforeFirstWrite = false;
@@ -68,13 +53,5 @@ void lineEnd(ConsoleState& console);
 
 // Sounds the bell once: the display rings it when it next presents.
 void beep(ConsoleState& console);
-
-// The cell at a row and column (both from 1, within the screen).
-inline Cell& cellAt(ConsoleState& console, int row, int column) {
-  return console.cells[static_cast<size_t>((row - 1) * console.screenWidth + (column - 1))];
-}
-inline const Cell& cellAt(const ConsoleState& console, int row, int column) {
-  return console.cells[static_cast<size_t>((row - 1) * console.screenWidth + (column - 1))];
-}
 
 }  // namespace kelvo

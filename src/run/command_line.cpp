@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 
@@ -9,7 +9,7 @@ std::string commandTail(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
-    if (tail.size() > MAX_COMMAND_TAIL) raiseFailure(14);
+    if (tail.size() > MAX_COMMAND_TAIL) raiseFailure(OUT_OF_STRING_SPACE);
   }
   return tail;
 }

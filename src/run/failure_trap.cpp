@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "output/text_console.h"
-#include "platform/display.h"
-#include "platform/host_process.h"
-#include "platform/keyboard.h"
-#include "run/failure.h"
+#include "platform/terminal/display.h"
+#include "platform/process/host_process.h"
+#include "platform/terminal/keyboard.h"
+#include "base/failure.h"
 #include "output/report_writer.h"
 #include "run/run_driver.h"
 
@@ -45,7 +45,7 @@ void pressAnyKey(Run& run, Write write, End end) {
 
 }  // namespace
 
-int trapFailure(Run& run, int code) {
+int trapFailure(Run& run, FailureCode code) {
   ConsoleState& console = run.console;
   lineEnd(console);
   lineEnd(console);

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/failure.h"
+
 namespace kelvo {
 
 struct Run;
@@ -10,7 +12,7 @@ struct Run;
 // Reports the failure in bright white with two bells below the cursor ("ERROR:  " and the
 // message), closes every open file writing out what is buffered, and returns the exit status
 // (the failure code). A failure while closing ends with the plain failure report instead.
-int trapFailure(Run& run, int code);
+int trapFailure(Run& run, FailureCode code);
 
 // The plain failure report: the display given back first, then on standard output a line end,
 // the message and the failing step's location, a line end; files closed; the pause for a key

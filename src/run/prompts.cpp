@@ -2,7 +2,7 @@
 
 
 #include "output/banner.h"
-#include "run/failure.h"
+#include "base/failure.h"
 
 namespace kelvo {
 
@@ -56,7 +56,7 @@ std::string editLine(PromptContext& ctx) {
   for (;;) {
     ctx.display.flush(ctx.console);
     const std::string key = ctx.keyboard.waitKey();
-    if (key.empty()) raiseFailure(62);  // redirected input ended inside the entry
+    if (key.empty()) raiseFailure(INPUT_PAST_END);  // redirected input ended inside the entry
     switch (applyKey(editor, key)) {
       case EditOutcome::Continue: drawEntry(ctx.console, editor, place); break;
       case EditOutcome::Beep: beep(ctx.console); break;

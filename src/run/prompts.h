@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "output/text_console.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/keyboard.h"
 #include "run/line_editor.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace kelvo {
 

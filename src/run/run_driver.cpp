@@ -4,12 +4,12 @@
 
 #include "analysis/field_splitter.h"
 #include "output/progress_screen.h"
-#include "platform/display.h"
-#include "platform/dos_file_system.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/display.h"
+#include "platform/file_system/dos_file_system.h"
+#include "platform/terminal/keyboard.h"
 #include "run/argument_intake.h"
 #include "run/command_line.h"
-#include "run/failure.h"
+#include "base/failure.h"
 #include "run/failure_trap.h"
 #include "run/prompts.h"
 
@@ -119,7 +119,7 @@ int runSteps(Run& run, int argc, const char* const* argv) {
   run.step = RunStep::CheckingPresence;
   if (!run.platform.fileSystem.inputPresent(run.settings.inputPath)) {
     showNotLocated(run.console, run.settings);
-    return 53;
+    return FILE_NOT_FOUND;
   }
   showRunHeader(run.console, run.settings);
   run.step = RunStep::OpeningInput;
@@ -159,12 +159,10 @@ int runProgram(Run& run, int argc, const char* const* argv) {
     } catch (const BreakRequested&) {
       return breakOff(run);
     }
-  } catch (const PlainFailure& failure) {
-    return plainFailureReport(run, failure.message);
   } catch (const std::bad_alloc&) {
-    return plainFailureReport(run, "Out of memory");
+    return plainFailureReport(run, OUT_OF_MEMORY);
   } catch (const std::exception&) {
-    return plainFailureReport(run, "Internal error");
+    return plainFailureReport(run, INTERNAL_ERROR);
   }
 }
 

@@ -10,9 +10,9 @@
 #include "analysis/record_fields.h"
 #include "output/report_writer.h"
 #include "output/text_console.h"
-#include "platform/byte_source.h"
+#include "platform/file_system/byte_source.h"
 #include "run/platform.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace kelvo {
 

@@ -1,0 +1,54 @@
+// The printer ports, the serial ports and the system's direct console output, as report targets
+// reach them. Every byte written reaches the device at once; nothing is buffered.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/file_system/byte_sink.h"
+
+namespace kelvo {
+
+class Ports {
+ public:
+  virtual ~Ports() = default;
+  // Opens printer port `port` (1 to 3) for writing; every byte goes to the port by itself.
+  // An absent port raises 68 "Device unavailable"; a refused byte closes the port and raises 68.
+  virtual std::unique_ptr<ByteSink> openPrinter(int port) = 0;
+  // Opens serial port `port` (1 or 2) with the settings text after the colon ("speed,parity,
+  // data bits,stop bits", see readSerialSettings). Settings that cannot be applied raise 64
+  // "Bad file name"; an absent port raises 68; a refused byte closes the port and raises 57
+  // "Device I/O error".
+  virtual std::unique_ptr<ByteSink> openSerial(int port, std::string_view settings) = 0;
+  // The system's direct console output (standard output). Bytes pass unchanged; a refused
+  // byte raises 57. Closing leaves standard output open.
+  virtual std::unique_ptr<ByteSink> openConsoleOutput() = 0;
+};
+
+// The host node of printer port `port` (1 to 3) under `deviceDirectory`: usb/lp(port-1) when
+// that is a character device, else lp(port-1).
+std::string printerDevicePath(const std::string& deviceDirectory, int port);
+
+// The host node of serial port `port` (1, 2, ...) under `deviceDirectory`: ttyS(port-1).
+std::string serialDevicePath(const std::string& deviceDirectory, int port);
+
+// The ports of this host, under /dev: printerDevicePath and serialDevicePath name their nodes,
+// and a port whose node is not a character device is absent.
+class HostPorts : public Ports {
+ public:
+  HostPorts() : HostPorts("/dev") {}
+  // Looks for the device nodes under `deviceDirectory` instead of /dev (tests point it at a
+  // directory of links to a pseudo-terminal, /dev/null and /dev/full).
+  explicit HostPorts(std::string deviceDirectory) : deviceDirectory_(std::move(deviceDirectory)) {}
+
+  std::unique_ptr<ByteSink> openPrinter(int port) override;
+  std::unique_ptr<ByteSink> openSerial(int port, std::string_view settings) override;
+  std::unique_ptr<ByteSink> openConsoleOutput() override;
+
+ private:
+  std::string deviceDirectory_;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,35 @@
+// The file system as the program sees it: DOS names, the presence check of the input file,
+// and opening the input file and a report file or device.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/file_system/byte_sink.h"
+#include "platform/file_system/byte_source.h"
+
+namespace kelvo {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when the input file can be found: the name is normalised (a refused name raises 64
+  // or 68), a name ending in a backslash becomes the pattern *.* of that directory, and a
+  // normal file must match (wildcards allowed). Every other outcome is false; only a fault of
+  // the disk raises (57).
+  virtual bool inputPresent(std::string_view inputPath) = 0;
+
+  // Opens the input file for reading. Raises 64 for a refused name or a pattern, 68 for an
+  // unknown drive, 76 for a missing directory, 67 when no handle is left, 70 when another
+  // process holds a lock that excludes reading, 75 when access is refused (a directory named
+  // with a trailing backslash among them), 53 for a missing file or any other refusal.
+  virtual std::unique_ptr<ByteSource> openInput(std::string_view inputPath) = 0;
+
+  // Opens a report target that is a DOS path (a file or a DOS device name) for writing: a
+  // new file is created, an existing one emptied once every check has passed. Raises with the
+  // report writer's codes (64, 68, 76, 67, 75, 70, 57); the input file is never a target (75).
+  virtual std::unique_ptr<ByteSink> openReport(std::string_view target) = 0;
+};
+
+}  // namespace kelvo
