@@ -23,7 +23,7 @@ TEST(TickTimer, TicksComeWhileAskedAndStopSoonAfter) {
   askFor(40ms);
   int passed = tickDistance(before, ticks());
   EXPECT_GE(passed, 1);
-  EXPECT_LE(passed, 40 / kTickMs + 2);
+  EXPECT_LE(passed, 40 / TICK_MS + 2);
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(ticking());
 }

@@ -15,18 +15,18 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kMinimumRows = 25;
-constexpr int kScreenWidth = 80;
-constexpr int kCursorReportTimeoutMs = 200;
+constexpr int MINIMUM_ROWS = 25;
+constexpr int SCREEN_WIDTH = 80;
+constexpr int CURSOR_REPORT_TIMEOUT_MS = 200;
 
 // The terminal's answer comes on the terminal itself: standard input when that is the
 // terminal, else the terminal standard output shows, opened for reading.
 CursorQuery askTerminalCursor(bool inputIsConsole) {
-  if (inputIsConsole) return askCursorPosition(STDOUT_FILENO, STDIN_FILENO, kCursorReportTimeoutMs);
+  if (inputIsConsole) return askCursorPosition(STDOUT_FILENO, STDIN_FILENO, CURSOR_REPORT_TIMEOUT_MS);
   const char* name = ttyname(STDOUT_FILENO);
   int in = name ? open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (in < 0) return {};
-  CursorQuery query = askCursorPosition(STDOUT_FILENO, in, kCursorReportTimeoutMs);
+  CursorQuery query = askCursorPosition(STDOUT_FILENO, in, CURSOR_REPORT_TIMEOUT_MS);
   close(in);
   query.typedAhead.clear();  // keys come from standard input, not from this terminal
   return query;
@@ -35,12 +35,12 @@ CursorQuery askTerminalCursor(bool inputIsConsole) {
 TerminalDisplay* openTerminalDisplay(ConsolePlatform& platform, std::string& typedAhead) {
   armDisplayRestore(STDOUT_FILENO);
   TerminalSize size = terminalSize(STDOUT_FILENO);
-  platform.rows = std::max(kMinimumRows, size.rows);
+  platform.rows = std::max(MINIMUM_ROWS, size.rows);
   CursorQuery cursor = askTerminalCursor(platform.inputIsConsole);
   typedAhead = std::move(cursor.typedAhead);
   if (cursor.row > 0) {
     platform.cursorRow = std::clamp(cursor.row, 1, platform.rows);
-    platform.cursorColumn = std::clamp(cursor.column, 1, kScreenWidth);
+    platform.cursorColumn = std::clamp(cursor.column, 1, SCREEN_WIDTH);
   } else {
     platform.cursorRow = platform.rows;
     platform.cursorColumn = 1;

@@ -7,12 +7,12 @@ namespace kelvo {
 namespace {
 
 // PC glyphs for 0-31, then code page 850 for 128-255.
-constexpr char32_t kLowGlyphs[32] = {
+constexpr char32_t LOW_GLYPHS[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
-constexpr char32_t kHighGlyphs[128] = {
+constexpr char32_t HIGH_GLYPHS[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
     0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
@@ -25,14 +25,14 @@ constexpr char32_t kHighGlyphs[128] = {
     0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x2010, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
 
-constexpr char32_t kSoftHyphen = 0x00AD;
-constexpr uint8_t kSoftHyphenByte = 0xF0;
+constexpr char32_t SOFT_HYPHEN = 0x00AD;
+constexpr uint8_t SOFT_HYPHEN_BYTE = 0xF0;
 
 constexpr char32_t codePointOf(unsigned byte) {
-  if (byte < 32) return kLowGlyphs[byte];
+  if (byte < 32) return LOW_GLYPHS[byte];
   if (byte == 127) return 0x2302;  // the PC's house symbol
   if (byte < 128) return byte;
-  return kHighGlyphs[byte - 128];
+  return HIGH_GLYPHS[byte - 128];
 }
 
 struct Utf8 {
@@ -64,22 +64,22 @@ constexpr std::array<Utf8, 256> makeGlyphs() {
   return glyphs;
 }
 
-constexpr std::array<Utf8, 256> kGlyphs = makeGlyphs();
+constexpr std::array<Utf8, 256> GLYPHS = makeGlyphs();
 
 }  // namespace
 
 char32_t cp850CodePoint(uint8_t byte) { return codePointOf(byte); }
 
 std::string_view cp850Glyph(uint8_t byte) {
-  const Utf8& g = kGlyphs[byte];
+  const Utf8& g = GLYPHS[byte];
   return {g.bytes, g.length};
 }
 
 int cp850ByteFor(char32_t codePoint) {
-  if (codePoint == kSoftHyphen) return kSoftHyphenByte;
+  if (codePoint == SOFT_HYPHEN) return SOFT_HYPHEN_BYTE;
   if (codePoint < 0x80) return -1;
   for (unsigned i = 0; i < 128; ++i) {
-    if (kHighGlyphs[i] == codePoint) return static_cast<int>(128 + i);
+    if (HIGH_GLYPHS[i] == codePoint) return static_cast<int>(128 + i);
   }
   return -1;
 }

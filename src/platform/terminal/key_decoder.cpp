@@ -9,28 +9,28 @@ namespace kelvo {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
-constexpr size_t kLongestSequence = 32;
+constexpr char ESC = 0x1B;
+constexpr size_t LONGEST_SEQUENCE = 32;
 
 // The PC scan codes of one key: alone, with Shift, with Ctrl, with Alt.
 struct ScanCodes {
   uint8_t plain, shift, ctrl, alt;
 };
 
-enum Modifier { kPlain, kShift, kCtrl, kAlt };
+enum Modifier { PLAIN, SHIFT, CTRL, ALT };
 
-constexpr ScanCodes kFunctionKeys[12] = {
+constexpr ScanCodes FUNCTION_KEYS[12] = {
     {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
     {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
     {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140}};
 
-constexpr ScanCodes kHome{71, 71, 119, 151}, kUp{72, 72, 141, 152}, kPageUp{73, 73, 132, 153},
-    kLeft{75, 75, 115, 155}, kRight{77, 77, 116, 157}, kEnd{79, 79, 117, 159},
-    kDown{80, 80, 145, 160}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
-    kDelete{83, 83, 147, 163};
+constexpr ScanCodes HOME{71, 71, 119, 151}, UP{72, 72, 141, 152}, PAGE_UP{73, 73, 132, 153},
+    LEFT{75, 75, 115, 155}, RIGHT{77, 77, 116, 157}, END{79, 79, 117, 159},
+    DOWN{80, 80, 145, 160}, PAGE_DOWN{81, 81, 118, 161}, INSERT{82, 82, 146, 162},
+    DELETE{83, 83, 147, 163};
 
 // Alt+a to Alt+z on the PC: the scan codes of the letter keys.
-constexpr uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+constexpr uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 std::string extendedKey(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
@@ -44,15 +44,15 @@ std::string keyWith(const ScanCodes& key, Modifier modifier) {
 // modifier per key, Alt before Ctrl before Shift.
 Modifier modifierOf(int parameter, bool alt) {
   int bits = parameter > 1 ? parameter - 1 : 0;
-  if (alt || (bits & (2 | 8))) return kAlt;
-  if (bits & 4) return kCtrl;
-  if (bits & 1) return kShift;
-  return kPlain;
+  if (alt || (bits & (2 | 8))) return ALT;
+  if (bits & 4) return CTRL;
+  if (bits & 1) return SHIFT;
+  return PLAIN;
 }
 
 std::string altKey(char c) {
-  if (c >= 'a' && c <= 'z') return extendedKey(kLetterScan[c - 'a']);
-  if (c >= 'A' && c <= 'Z') return extendedKey(kLetterScan[c - 'A']);
+  if (c >= 'a' && c <= 'z') return extendedKey(LETTER_SCAN[c - 'a']);
+  if (c >= 'A' && c <= 'Z') return extendedKey(LETTER_SCAN[c - 'A']);
   if (c >= '1' && c <= '9') return extendedKey(static_cast<uint8_t>(120 + (c - '1')));
   if (c == '0') return extendedKey(129);
   if (c == '-') return extendedKey(130);
@@ -75,16 +75,16 @@ Step key(size_t used, std::string k) { return {true, used, std::move(k)}; }
 // Keys named by a final letter: cursor keys and F1-F4 (xterm, SS3 and CSI forms).
 std::string letterKey(char final, Modifier modifier) {
   switch (final) {
-    case 'A': return keyWith(kUp, modifier);
-    case 'B': return keyWith(kDown, modifier);
-    case 'C': return keyWith(kRight, modifier);
-    case 'D': return keyWith(kLeft, modifier);
-    case 'H': return keyWith(kHome, modifier);
-    case 'F': return keyWith(kEnd, modifier);
+    case 'A': return keyWith(UP, modifier);
+    case 'B': return keyWith(DOWN, modifier);
+    case 'C': return keyWith(RIGHT, modifier);
+    case 'D': return keyWith(LEFT, modifier);
+    case 'H': return keyWith(HOME, modifier);
+    case 'F': return keyWith(END, modifier);
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': return keyWith(kFunctionKeys[final - 'P'], modifier);
+    case 'S': return keyWith(FUNCTION_KEYS[final - 'P'], modifier);
     default: return {};
   }
 }
@@ -94,41 +94,41 @@ std::string letterKey(char final, Modifier modifier) {
 std::string numberedKey(int number, Modifier modifier) {
   switch (number) {
     case 1:
-    case 7: return keyWith(kHome, modifier);
-    case 2: return keyWith(kInsert, modifier);
-    case 3: return keyWith(kDelete, modifier);
+    case 7: return keyWith(HOME, modifier);
+    case 2: return keyWith(INSERT, modifier);
+    case 3: return keyWith(DELETE, modifier);
     case 4:
-    case 8: return keyWith(kEnd, modifier);
-    case 5: return keyWith(kPageUp, modifier);
-    case 6: return keyWith(kPageDown, modifier);
+    case 8: return keyWith(END, modifier);
+    case 5: return keyWith(PAGE_UP, modifier);
+    case 6: return keyWith(PAGE_DOWN, modifier);
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: return keyWith(kFunctionKeys[number - 11], modifier);
+    case 15: return keyWith(FUNCTION_KEYS[number - 11], modifier);
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return keyWith(kFunctionKeys[number - 12], modifier);
+    case 21: return keyWith(FUNCTION_KEYS[number - 12], modifier);
     case 23:
-    case 24: return keyWith(kFunctionKeys[number - 13], modifier);
+    case 24: return keyWith(FUNCTION_KEYS[number - 13], modifier);
     case 25:
-    case 26: return keyWith(kFunctionKeys[number - 23], kShift);
+    case 26: return keyWith(FUNCTION_KEYS[number - 23], SHIFT);
     case 28:
-    case 29: return keyWith(kFunctionKeys[number - 24], kShift);
+    case 29: return keyWith(FUNCTION_KEYS[number - 24], SHIFT);
     case 31:
     case 32:
     case 33:
-    case 34: return keyWith(kFunctionKeys[number - 25], kShift);
+    case 34: return keyWith(FUNCTION_KEYS[number - 25], SHIFT);
     default: return {};
   }
 }
 
 // The numeric keypad in application mode (SS3 j to y, X, M).
 std::string keypadKey(char final) {
-  static constexpr std::string_view kKeypad = "*+,-./0123456789";
-  if (final >= 'j' && final <= 'y') return std::string(1, kKeypad[final - 'j']);
+  static constexpr std::string_view KEYPAD = "*+,-./0123456789";
+  if (final >= 'j' && final <= 'y') return std::string(1, KEYPAD[final - 'j']);
   if (final == 'X') return "=";
   if (final == 'M') return "\r";
   return {};
@@ -171,7 +171,7 @@ Step parseCsi(std::string_view s, size_t start, bool alt, bool atEnd) {
     if (s.size() == start + 1) return atEnd ? dropped(s.size()) : needMore();
     char f = s[start + 1];
     if (f >= 'A' && f <= 'E')
-      return key(start + 2, keyWith(kFunctionKeys[f - 'A'], modifierOf(1, alt)));
+      return key(start + 2, keyWith(FUNCTION_KEYS[f - 'A'], modifierOf(1, alt)));
     return dropped(start + 2);
   }
   size_t j = start;
@@ -182,7 +182,7 @@ Step parseCsi(std::string_view s, size_t start, bool alt, bool atEnd) {
   }
   while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
   if (j >= s.size()) {
-    if (atEnd || j >= kLongestSequence) return dropped(j);
+    if (atEnd || j >= LONGEST_SEQUENCE) return dropped(j);
     return needMore();
   }
   char final = s[j];
@@ -203,7 +203,7 @@ Step parseSs3(std::string_view s, size_t start, bool alt, bool atEnd) {
   if (final < 0x40 || final > 0x7E) return dropped(j);
   std::string k = letterKey(final, modifierOf(modifier, alt));
   if (final >= 'a' && final <= 'd') {
-    k = letterKey(static_cast<char>(final - 'a' + 'A'), alt ? kAlt : kCtrl);  // rxvt's Ctrl+arrows
+    k = letterKey(static_cast<char>(final - 'a' + 'A'), alt ? ALT : CTRL);  // rxvt's Ctrl+arrows
   }
   if (k.empty() && modifier == 0 && !alt) k = keypadKey(final);
   return key(j + 1, std::move(k));
@@ -217,7 +217,7 @@ Step parseEscape(std::string_view s, bool atEnd) {
     if (s.size() == 2) return atEnd ? key(2, altKey('O')) : needMore();
     return parseSs3(s, 2, false, atEnd);
   }
-  if (c == kEsc) {
+  if (c == ESC) {
     // ESC ESC [ or ESC ESC O: a key with Alt (rxvt, screen); otherwise two Escapes.
     if (s.size() == 2) return atEnd ? key(1, "\x1b") : needMore();
     if (s[2] == '[') return parseCsi(s, 3, true, atEnd);
@@ -253,7 +253,7 @@ Step parseUtf8(std::string_view s, bool atEnd) {
 
 Step decodeOne(std::string_view s, bool atEnd) {
   unsigned char b = static_cast<unsigned char>(s[0]);
-  if (b == kEsc) return parseEscape(s, atEnd);
+  if (b == ESC) return parseEscape(s, atEnd);
   if (b >= 0x80) return parseUtf8(s, atEnd);
   if (b == 0x7F) return key(1, "\b");            // Backspace
   if (b == 0x00) return key(1, extendedKey(3));  // Ctrl+Space, Ctrl+@
@@ -292,7 +292,7 @@ std::string takeKey(KeyDecoder& decoder) {
 
 std::optional<CursorReport> findCursorReport(std::string_view bytes) {
   for (size_t begin = 0; begin + 1 < bytes.size(); ++begin) {
-    if (bytes[begin] != kEsc || bytes[begin + 1] != '[') continue;
+    if (bytes[begin] != ESC || bytes[begin + 1] != '[') continue;
     int numbers[2] = {0, 0};
     int index = 0;
     size_t j = begin + 2;

@@ -11,7 +11,7 @@ namespace kelvo {
 namespace {
 
 // The PC's colour order (blue before red) to the terminal's (red before blue).
-constexpr int kAnsiOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int ANSI_OF_PC_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendNumber(std::string& out, int n) {
   char digits[12];
@@ -126,9 +126,9 @@ void setAttribute(Frame& frame, int attr) {
   bool blink = (attr & 0x80) != 0;
   if (old < 0) add(0);
   if (old < 0 || (old & 15) != foreground) {
-    add((foreground < 8 ? 30 : 90) + kAnsiOfPcColour[foreground & 7]);
+    add((foreground < 8 ? 30 : 90) + ANSI_OF_PC_COLOUR[foreground & 7]);
   }
-  if (old < 0 || ((old >> 4) & 7) != background) add(40 + kAnsiOfPcColour[background]);
+  if (old < 0 || ((old >> 4) & 7) != background) add(40 + ANSI_OF_PC_COLOUR[background]);
   if (old < 0 ? blink : ((old & 0x80) != 0) != blink) add(blink ? 5 : 25);
   out += 'm';
   frame.view.attribute = attr;

@@ -15,10 +15,10 @@ namespace kelvo {
 
 namespace {
 
-constexpr int kTicksPerFrame = 16 / kTickMs;  // about 60 frames a second
-constexpr int64_t kEscapeWaitMs = 25;         // a lone ESC with nothing behind it is Escape
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr int TICKS_PER_FRAME = 16 / TICK_MS;  // about 60 frames a second
+constexpr int64_t ESCAPE_WAIT_MS = 25;         // a lone ESC with nothing behind it is Escape
+constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
 // The kernel's coarse clock, read without a system call, to within a few milliseconds.
 int64_t coarseMs() {
@@ -69,12 +69,12 @@ TerminalDisplay::TerminalDisplay(int fd, int cursorRow, int cursorColumn) : fd_(
     view_.cursorRow = cursorRow;
     view_.cursorColumn = cursorColumn;
   }
-  writeTerminalBytes(fd_, kHideCursor);
+  writeTerminalBytes(fd_, HIDE_CURSOR);
 }
 
 void TerminalDisplay::update(CellScreen& screen) {
   keepTicking();
-  if (tickDistance(lastFrameTick_, ticks()) < kTicksPerFrame) return;
+  if (tickDistance(lastFrameTick_, ticks()) < TICKS_PER_FRAME) return;
   repaintIfAsked();
   present(screen);
 }
@@ -88,7 +88,7 @@ void TerminalDisplay::flush(CellScreen& screen) {
 void TerminalDisplay::showCursor(CellScreen& screen, bool visible) {
   repaintIfAsked();
   std::string_view change;
-  if (visible != cursorVisible_) change = visible ? kShowCursor : kHideCursor;
+  if (visible != cursorVisible_) change = visible ? SHOW_CURSOR : HIDE_CURSOR;
   cursorVisible_ = visible;
   present(screen, change);
 }
@@ -109,7 +109,7 @@ void TerminalDisplay::repaintIfAsked() {
   if (finished_ || !takeRepaintRequest()) return;
   TerminalSize size = terminalSize(fd_);
   resetView(view_, size.rows, size.columns);
-  writeTerminalBytes(fd_, cursorVisible_ ? kShowCursor : kHideCursor);
+  writeTerminalBytes(fd_, cursorVisible_ ? SHOW_CURSOR : HIDE_CURSOR);
   if (shown_) present(*shown_);
 }
 
@@ -154,7 +154,7 @@ std::string TerminalKeyboard::waitKey() {
     }
     int timeout = -1;
     if (keySequencePending(decoder_)) {
-      int64_t left = kEscapeWaitMs - (coarseMs() - lastByteMs_);
+      int64_t left = ESCAPE_WAIT_MS - (coarseMs() - lastByteMs_);
       if (left <= 0) {
         expireKeySequence(decoder_);
         continue;
@@ -190,7 +190,7 @@ void TerminalKeyboard::readAvailable() {
 }
 
 void TerminalKeyboard::expireIfDue(int64_t nowMs) {
-  if (keySequencePending(decoder_) && nowMs - lastByteMs_ >= kEscapeWaitMs) {
+  if (keySequencePending(decoder_) && nowMs - lastByteMs_ >= ESCAPE_WAIT_MS) {
     expireKeySequence(decoder_);
   }
 }

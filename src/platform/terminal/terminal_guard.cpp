@@ -21,12 +21,12 @@ termios gKeyMode;
 
 // Default colours; save the cursor, whole screen as scroll region (which homes the cursor),
 // back to the saved cursor; cursor shown.
-constexpr std::string_view kRestoreBytes =
+constexpr std::string_view RESTORE_BYTES =
     "\x1b[0m\x1b"
     "7\x1b[r\x1b"
     "8\x1b[?25h";
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGPIPE,
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGPIPE,
                                   SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 
 void install(int signal, void (*handler)(int), int flags) {
@@ -48,7 +48,7 @@ void giveBack() {
   int savedErrno = errno;
   int display = gDisplayFd;
   if (display >= 0) {
-    writeTerminalBytes(display, kRestoreBytes);
+    writeTerminalBytes(display, RESTORE_BYTES);
     if (gLineEnd) writeTerminalBytes(display, "\r\n");
     gLineEnd = 0;
   }
@@ -121,7 +121,7 @@ void restoreTerminal() {
 }
 
 void installTerminalSignalHandlers() {
-  for (int signal : kEndingSignals) {
+  for (int signal : ENDING_SIGNALS) {
     if (!startedIgnored(signal)) install(signal, onEndingSignal, 0);
   }
   if (!startedIgnored(SIGTSTP)) install(SIGTSTP, onStop, SA_RESTART);

@@ -63,7 +63,7 @@ void tick_detail::arm() {
   sigaddset(&alarm, SIGALRM);
   sigprocmask(SIG_UNBLOCK, &alarm, nullptr);  // a mask inherited from the parent would stop it
   armed = 1;
-  setTimer(kTickMs * 1'000'000L);
+  setTimer(TICK_MS * 1'000'000L);
 }
 
 void stopTicking() {

@@ -7,7 +7,7 @@
 
 namespace kelvo {
 
-constexpr int kTickMs = 2;
+constexpr int TICK_MS = 2;
 
 namespace tick_detail {
 extern volatile sig_atomic_t asked;  // someone asked since the last tick
