@@ -1,4 +1,5 @@
 #include "output/report_lines.h"
+#include "base/dos_text.h"
 
 #include <span>
 
@@ -20,13 +21,7 @@ void appendPadded(std::string& out, int value, size_t width) {
 // case, are "LPT". (The code page 850 capitals of letters above 127 are never L, P or T.)
 bool namesPrinter(std::string_view target) {
   constexpr std::string_view PRINTER = "LPT";
-  if (target.size() < PRINTER.size()) return false;
-  for (size_t i = 0; i < PRINTER.size(); ++i) {
-    char c = target[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != PRINTER[i]) return false;
-  }
-  return true;
+  return equalsUpperCased(target.substr(0, PRINTER.size()), PRINTER);
 }
 
 void writeText(ReportSink& sink, std::string_view text) { sink.item(text, false); }

@@ -1,4 +1,5 @@
 #include "output/report_target.h"
+#include "base/dos_text.h"
 
 #include "output/text_console.h"
 #include "platform/file_system/file_system.h"
@@ -26,16 +27,6 @@ constexpr DeviceName DEVICE_NAMES[] = {
     {"PIPE", TargetKind::Pipe, 0},
 };
 constexpr size_t DEVICE_NAME_LENGTH = 4;
-
-bool sameUpperCased(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
 
 bool onlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
 
@@ -153,7 +144,7 @@ void refuseOptions(std::string_view options) {
 TargetName recogniseTarget(std::string_view target) {
   if (target.size() <= DEVICE_NAME_LENGTH || target[DEVICE_NAME_LENGTH] != ':') return {};
   for (const DeviceName& device : DEVICE_NAMES)
-    if (sameUpperCased(target.substr(0, DEVICE_NAME_LENGTH), device.name))
+    if (equalsUpperCased(target.substr(0, DEVICE_NAME_LENGTH), device.name))
       return {device.kind, device.port, target.substr(DEVICE_NAME_LENGTH + 1)};
   return {};
 }

@@ -1,4 +1,5 @@
 #include "run/command_line.h"
+#include "base/dos_text.h"
 
 #include "base/failure.h"
 
@@ -21,17 +22,9 @@ std::string cleanTail(std::string_view tail) {
   if (start == std::string_view::npos) return {};
   tail.remove_prefix(start);
   tail = tail.substr(0, tail.find_first_of(std::string_view("\r\0", 2)));
-  std::string text(tail);
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string text = upperCased(tail);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace

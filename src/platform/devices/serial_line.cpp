@@ -1,4 +1,5 @@
 #include "platform/devices/serial_line.h"
+#include "base/dos_text.h"
 
 #include "base/failure.h"
 
@@ -28,12 +29,6 @@ const SpeedCode* findSpeed(int speed) {
   return nullptr;
 }
 
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // A whole number of at most `maxDigits` digits, or -1.
 int readNumber(std::string_view text, size_t maxDigits) {
   if (text.empty() || text.size() > maxDigits) return -1;
@@ -54,8 +49,7 @@ void readSpeed(std::string_view part, SerialSettings& settings) {
 
 void readParity(std::string_view part, SerialSettings& settings) {
   if (part.empty()) return;
-  char parity = part.size() == 1 ? part[0] : '?';
-  if (parity >= 'a' && parity <= 'z') parity = static_cast<char>(parity - 'a' + 'A');
+  const char parity = part.size() == 1 ? upperCased(part[0]) : '?';
   if (std::string_view("NEOMS").find(parity) == std::string_view::npos)
     raiseFailure(BAD_FILE_NAME);
   settings.parity = parity;

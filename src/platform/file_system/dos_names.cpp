@@ -1,4 +1,5 @@
 #include "platform/file_system/dos_names.h"
+#include "base/dos_text.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +21,6 @@ bool isUsable(unsigned char c) {
          c != '\\' && c != '/';
 }
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isUsablePart(std::string_view part, size_t width) {
   return !part.empty() && part.size() <= width &&
          std::all_of(part.begin(), part.end(), [](char c) { return isUsable(static_cast<unsigned char>(c)); });
@@ -32,7 +31,7 @@ std::string usablePrefix(std::string_view text, size_t width) {
   std::string out;
   for (char c : text) {
     if (out.size() == width) break;
-    if (isUsable(static_cast<unsigned char>(c))) out += upperCase(c);
+    if (isUsable(static_cast<unsigned char>(c))) out += upperCased(c);
   }
   return out;
 }
@@ -107,8 +106,7 @@ std::vector<std::string> dosNames(const std::vector<std::string>& hostNames) {
   std::unordered_set<std::string> given;
   // The real 8.3 names first, so that no alias can take one of them.
   for (size_t i : order) {
-    std::string upper = hostNames[i];
-    std::transform(upper.begin(), upper.end(), upper.begin(), upperCase);
+    std::string upper = upperCased(hostNames[i]);
     if (isShortName(upper) && given.insert(upper).second) names[i] = std::move(upper);
   }
   std::unordered_map<std::string, int> nextNumber;  // per BASIS and EXT

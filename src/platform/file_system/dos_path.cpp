@@ -1,4 +1,5 @@
 #include "platform/file_system/dos_path.h"
+#include "base/dos_text.h"
 
 #include <algorithm>
 
@@ -24,7 +25,7 @@ std::string checkedCharacters(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (isRefusedNameCharacter(static_cast<unsigned char>(c))) raiseFailure(BAD_FILE_NAME);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperCased(c);
   }
   return out;
 }
