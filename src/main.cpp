@@ -8,6 +8,7 @@
 #include "platform/file_system/dos_file_system.h"
 #include "platform/process/host_clock.h"
 #include "platform/devices/ports.h"
+#include "run/line_end_advice.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     kelvo::startConsole(run.console, console.rows, console.cursorRow, console.cursorColumn);
     int status = kelvo::runProgram(run, argc, argv);
     console.display->finish(run.console);
+    const std::string_view advice = kelvo::lineEndAdvice(run, status);
+    std::fwrite(advice.data(), 1, advice.size(), stderr);
     return status;
   } catch (const std::bad_alloc&) {
     std::fputs("\r\nOut of memory\r\n", stdout);

@@ -57,7 +57,8 @@ void appendKept(LineReader& r, size_t from, size_t to) {
 }
 
 // How many bytes a line may keep beside `otherTexts`, and the failure past that: a line longer
-// than MAX_LINE fails with 5, unless the string space runs out at a shorter length (14).
+// than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space runs out at a shorter
+// length (OUT_OF_STRING_SPACE).
 struct LineLimit {
   int64_t bytes;
   FailureCode code;
@@ -68,8 +69,10 @@ LineLimit lineLimit(int64_t otherTexts) {
   return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE} : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
-void checkKept(size_t kept, LineLimit limit) {
-  if (static_cast<int64_t>(kept) > limit.bytes) raiseFailure(limit.code);
+void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
+  if (static_cast<int64_t>(kept.size()) <= limit.bytes) return;
+  if (limit.code == ILLEGAL_FUNCTION_CALL) r.longLineHeldLineFeed = kept.find(LF) != kept.npos;
+  raiseFailure(limit.code);
 }
 
 // The line has ended with the CR before `pos`: an LF directly after it belongs to the line
@@ -114,7 +117,7 @@ std::string_view readLine(LineReader& r, int64_t otherTexts) {
     if (cr == r.blockEnd) {
       // No line end in this block: keep what it holds and go on in the next block.
       appendKept(r, start, cr);
-      checkKept(r.joined.size(), limit);
+      checkKept(r, r.joined, limit);
       lastTaken = r.block[cr - 1];
       joining = true;
       r.pos = cr;
@@ -133,7 +136,7 @@ std::string_view readLine(LineReader& r, int64_t otherTexts) {
       appendKept(r, start, cr);
       line = r.joined;
     }
-    checkKept(line.size(), limit);
+    checkKept(r, line, limit);
     r.pos = cr + 1;
     takeLineFeed(r, line, inBlock);
     return r.currentLine = line;

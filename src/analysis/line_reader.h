@@ -29,6 +29,8 @@ struct LineReader {
   // The line read last: a view into the block or into joined, valid until the next
   // inputAtEnd, readLine or closeInput.
   std::string_view currentLine;
+  // The line that broke MAX_LINE held LF bytes: the file's lines very likely end with LF alone.
+  bool longLineHeldLineFeed = false;
 };
 
 // Starts reading `source` from its beginning: empty buffer, end state off.
@@ -40,8 +42,9 @@ bool inputAtEnd(LineReader& reader);
 
 // Reads the next line into reader.currentLine and returns it. `otherTexts` is what the other
 // texts of the program hold in the string space (settings and held field texts); the line must
-// fit beside them, else failure 14. A line keeping more than MAX_LINE bytes fails with 5; at the
-// end of the input the read fails with 62. Read errors of the source pass through.
+// fit beside them, else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
+// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the input
+// the read fails with INPUT_PAST_END. Read errors of the source pass through.
 std::string_view readLine(LineReader& reader, int64_t otherTexts);
 
 // Closes the source. No other operation on the reader follows.
