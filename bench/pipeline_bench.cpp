@@ -68,10 +68,10 @@ void runPipeline(benchmark::State& state, const std::string& data) {
     RecordFields fields;
     FieldLengthTable table;
     resetTable(table);
-    openInput(reader, source);
+    openInput(reader, source, ",");
     while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, SETTINGS_BYTES + fields.heldBytes);
-      splitRecord(line, ",", fields, SETTINGS_BYTES);
+      readLine(reader, SETTINGS_BYTES + fields.heldBytes);
+      splitRecord(classifiedLine(reader), fields, SETTINGS_BYTES);
       addRecord(table, fields);
       ++records;
     }

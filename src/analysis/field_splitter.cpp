@@ -1,8 +1,9 @@
 #include "analysis/field_splitter.h"
 
+#include <bit>
 #include <cstring>
 
-#include "analysis/byte_finder.h"
+#include "analysis/byte_classifier.h"
 #include "base/limits.h"
 #include "base/failure.h"
 
@@ -12,63 +13,104 @@ namespace {
 
 constexpr char QUOTE = '"';
 
-// The first place at or after `from` where the whole delimiter lies before `end`, or nullptr.
-// An empty text holds nothing; an empty delimiter is found at `from` itself. A one-character
-// delimiter goes to the line's ByteFinder (no library call per field).
-const char* findDelimiter(const char* from, const char* end, std::string_view delimiter,
-                          ByteFinder& finder) {
-  if (from == end) return nullptr;
-  if (delimiter.size() == 1) return finder.next(from);
-  const std::string_view rest(from, end - from);
-  const size_t at = rest.find(delimiter);
-  return at == std::string_view::npos ? nullptr : from + at;
+// The lengths of the fields cut so far, written straight into RecordFields with the sum of the
+// held texts kept in a register.
+struct Held {
+  int32_t* length;
+  int64_t bytes;
+  void hold(int32_t position, size_t fieldLength) {
+    const auto value = static_cast<int32_t>(fieldLength);
+    bytes += value - length[position];
+    length[position] = value;
+  }
+};
+
+// A line with a one-byte delimiter and no double quote: every delimiter bit ends a field, so
+// the fields are the gaps between the bits, taken a mask word at a time. A delimiter that
+// closes the line opens no field after it. Returns the number of fields.
+int32_t cutAtDelimiters(const ClassifiedText& line, Held& held) {
+  int32_t count = 0;
+  size_t field = line.begin;  // where the field being cut begins
+  size_t word = line.begin / 64;
+  const size_t last = line.end / 64;
+  uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
+  for (;;) {
+    if (word == last) bits &= (uint64_t{1} << (line.end % 64)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t at = 64 * word + static_cast<size_t>(std::countr_zero(bits));
+      held.hold(++count, at - field);
+      field = at + 1;
+    }
+    if (word == last) break;
+    bits = line.delimiters[++word];
+  }
+  if (field < line.end || count == 0) held.hold(++count, line.end - field);
+  return count;
+}
+
+// The first place at or after `from` where the whole delimiter lies inside the line, or the
+// line's end. An empty delimiter is found at `from` itself, inside the line; a longer one is
+// compared whole wherever its first byte stands.
+size_t nextDelimiter(const ClassifiedText& line, size_t from) {
+  const std::string_view delimiter = line.delimiter;
+  if (delimiter.empty()) return from;
+  size_t at = nextBit(line.delimiters, from, line.end);
+  while (delimiter.size() > 1 && at + delimiter.size() <= line.end &&
+         std::memcmp(line.bytes + at + 1, delimiter.data() + 1, delimiter.size() - 1) != 0) {
+    at = nextBit(line.delimiters, at + 1, line.end);
+  }
+  return at + delimiter.size() <= line.end ? at : line.end;
+}
+
+// Any line, field by field by the splitting rules: a field that begins with a double quote runs
+// to the next quote bit, and the byte after that quote is dropped; any other field runs to the
+// next delimiter, of which only the first byte is dropped. Returns the number of fields.
+int32_t cutByTheRules(const ClassifiedText& line, Held& held, RecordFields& fields) {
+  int32_t count = 0;
+  size_t rest = line.begin;  // where the part not yet split begins
+  do {
+    ++count;
+    if (rest < line.end && line.bytes[rest] == QUOTE) {
+      const size_t closing = nextBit(line.quotes, rest + 1, line.end);
+      if (closing == line.end) {
+        fields.heldBytes = held.bytes;
+        raiseFailure(ILLEGAL_FUNCTION_CALL);
+      }
+      held.hold(count, closing - rest - 1);
+      rest = closing + 2;
+    } else {
+      const size_t stop = nextDelimiter(line, rest);
+      held.hold(count, stop - rest);
+      rest = stop + 1;
+    }
+  } while (rest < line.end);
+  return count;
 }
 
 }  // namespace
 
-void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
-                 int64_t settingsBytes) {
+void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
-  const int64_t lineBytes = static_cast<int64_t>(line.size());
+  const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
   if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(OUT_OF_STRING_SPACE);
 
   // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
-  // of size checks (pipeline_bench: 5 % faster on typical and narrow lines). New positions
-  // hold no text yet.
-  if (fields.fieldLength.size() < line.size() + 2) fields.fieldLength.resize(line.size() + 2, 0);
-  const char* rest = line.data();
-  const char* const end = rest + line.size();
-  ByteFinder finder(rest, end, delimiter.empty() ? '\0' : delimiter[0]);
-  // The lengths and their sum are kept in locals while the line is cut, so the sum stays in a
-  // register. With the ByteFinder, pipeline_bench (medians of three on a noisy 2-core VM): wide
-  // 400 -> 440 MB/s, typical 550 -> 610 MB/s, narrow unchanged.
-  int32_t* const held = fields.fieldLength.data();
-  int64_t heldBytes = fields.heldBytes;
-  auto hold = [&](int32_t position, int32_t length) {
-    heldBytes += length - held[position];
-    held[position] = length;
-  };
-  int32_t count = 0;
-  do {
-    ++count;
-    const char* stop;
-    if (rest < end && *rest == QUOTE) {
-      stop = static_cast<const char*>(std::memchr(rest + 1, QUOTE, end - rest - 1));
-      if (stop == nullptr) {
-        fields.heldBytes = heldBytes;
-        raiseFailure(ILLEGAL_FUNCTION_CALL);
-      }
-      hold(count, static_cast<int32_t>(stop - rest - 1));
-      rest = end - stop > 2 ? stop + 2 : end;  // the character after the closing quote is dropped
-    } else {
-      stop = findDelimiter(rest, end, delimiter, finder);
-      if (stop == nullptr) stop = end;
-      hold(count, static_cast<int32_t>(stop - rest));
-      rest = stop == end ? end : stop + 1;  // only the delimiter's first character is dropped
-    }
-  } while (rest < end);
-  fields.heldBytes = heldBytes;
-  fields.fieldCount = count;
+  // of size checks. New positions hold no text yet.
+  const size_t room = static_cast<size_t>(lineBytes) + 2;
+  if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
+  Held held{fields.fieldLength.data(), fields.heldBytes};
+  const bool plain = line.delimiter.size() == 1 && nextBit(line.quotes, line.begin, line.end) == line.end;
+  fields.fieldCount = plain ? cutAtDelimiters(line, held) : cutByTheRules(line, held, fields);
+  fields.heldBytes = held.bytes;
+}
+
+void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
+                 int64_t settingsBytes) {
+  ByteMasks masks;
+  classifyInto(masks, line.data(), line.size(), delimiter.empty() ? '\0' : delimiter[0]);
+  splitRecord(ClassifiedText{line.data(), masks.delimiters.data(), masks.quotes.data(), 0,
+                             line.size(), delimiter},
+              fields, settingsBytes);
 }
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/classified_text.h"
 #include "analysis/record_fields.h"
 
 namespace kelvo {
@@ -17,5 +18,9 @@ namespace kelvo {
 // closing quote.
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
                  int64_t settingsBytes);
+
+// The same for a line the line reader has classified already (classifiedLine), at the
+// delimiter it was classified for: the fields are found by walking its masks.
+void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes);
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include "analysis/line_reader.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/limits.h"
@@ -16,44 +17,26 @@ constexpr char LF = '\n';
 constexpr char NUL = '\0';
 constexpr char END_OF_FILE = '\x1a';
 
-// Position of the first `byte` in block[from..to), or `to` when there is none.
-size_t findByte(const LineReader& r, char byte, size_t from, size_t to) {
-  const char* data = r.block.data();
-  const void* hit = std::memchr(data + from, byte, to - from);
-  return hit == nullptr ? to : static_cast<size_t>(static_cast<const char*>(hit) - data);
-}
+char delimiterByte(std::string_view delimiter) { return delimiter.empty() ? NUL : delimiter[0]; }
 
-// Makes sure a byte is there to take, reading the next block when the buffer is used up.
-// False at the end of the input. A block is cut at its first 1Ah, and once the physical end or
-// a 1Ah has been met the file is never read again.
+// Makes sure a byte is there to take, reading and classifying the next block when the buffer is
+// used up. False at the end of the input. A block is cut at its first 1Ah, and once the physical
+// end or a 1Ah has been met the file is never read again.
 bool haveByte(LineReader& r) {
   if (r.pos < r.blockEnd) return true;
   if (r.lastBlock) return false;
-  const size_t got = r.source->read(r.block.data(), r.block.size());
+  char* const data = r.block.data();
+  const size_t got = r.source->read(data, r.block.size());
   r.pos = 0;
-  r.blockEnd = findByte(r, END_OF_FILE, 0, got);
-  r.lastBlock = got == 0 || r.blockEnd < got;
-  r.nulAt = findByte(r, NUL, 0, r.blockEnd);
-  return r.blockEnd > 0;
-}
-
-// Whether block[from..to) holds a 00h. Lines are asked about in file order, so the search
-// only ever moves forward through the block.
-bool holdsNul(LineReader& r, size_t from, size_t to) {
-  if (r.nulAt < from) r.nulAt = findByte(r, NUL, from, r.blockEnd);
-  return r.nulAt < to;
-}
-
-// Appends block[from..to) to the joined line, leaving out 00h bytes.
-void appendKept(LineReader& r, size_t from, size_t to) {
-  while (from < to) {
-    const size_t nul = findByte(r, NUL, from, to);
-    r.joined.append(r.block.data() + from, nul - from);
-    from = nul + 1;
-    // A run of 00h (a sparse or zero-filled file) costs one step per byte, not one search per
-    // byte: a 4 GiB file of 00h reads in 2 s instead of 30.
-    while (from < to && r.block[from] == NUL) ++from;
+  r.blockEnd = got;
+  // 00h and 1Ah are rare: only a block that holds one of them is searched for the 1Ah.
+  if (classifyInto(r.masks, data, got, delimiterByte(r.delimiter))) {
+    const void* endOfFile = std::memchr(data, END_OF_FILE, got);
+    if (endOfFile != nullptr) r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
   }
+  r.lastBlock = got == 0 || r.blockEnd < got;
+  r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);
+  return r.blockEnd > 0;
 }
 
 // How many bytes a line may keep beside `otherTexts`, and the failure past that: a line longer
@@ -75,73 +58,105 @@ void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
   raiseFailure(limit.code);
 }
 
-// The line has ended with the CR before `pos`: an LF directly after it belongs to the line
-// end. When the CR closed the block, a line still in the block moves out before the next block
-// is read over it.
-void takeLineFeed(LineReader& r, std::string_view& line, bool inBlock) {
-  if (inBlock && r.pos == r.blockEnd) {
-    r.joined.assign(line);
-    line = r.joined;
+// The position of the next CR, 00h or 1Ah at or after `at`, or blockEnd: the bit of blockEnd is
+// set, so the search needs no bound of its own.
+size_t nextStop(const LineReader& r, size_t at) {
+  const uint64_t* const lineEnds = r.masks.lineEnds.data();
+  size_t word = at / 64;
+  uint64_t bits = lineEnds[word] & (~uint64_t{0} << (at % 64));
+  while (bits == 0) bits = lineEnds[++word];
+  return 64 * word + static_cast<size_t>(std::countr_zero(bits));
+}
+
+// Makes `line` (a view into the block, or joined) the current line, with its masks.
+std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
+  if (inBlock) {
+    const size_t begin = static_cast<size_t>(line.data() - r.block.data());
+    r.classified = {r.block.data(), r.masks.delimiters.data(), r.masks.quotes.data(), begin,
+                    begin + line.size(), r.delimiter};
+  } else {
+    classifyInto(r.joinedMasks, r.joined.data(), r.joined.size(), delimiterByte(r.delimiter));
+    r.classified = {r.joined.data(), r.joinedMasks.delimiters.data(), r.joinedMasks.quotes.data(),
+                    0, r.joined.size(), r.delimiter};
   }
+  return r.currentLine = line;
+}
+
+// The line has ended with the CR at block[cr]: an LF directly after it belongs to the line end.
+// A line still in the block moves out when the CR closes the block, before the next block is
+// read over it.
+std::string_view endLine(LineReader& r, std::string_view line, bool inBlock, size_t cr) {
+  r.pos = cr + 1;
+  if (r.pos < r.blockEnd) {
+    if (r.block[r.pos] == LF) ++r.pos;
+    return deliver(r, line, inBlock);
+  }
+  if (inBlock) r.joined.assign(line);
   if (haveByte(r) && r.block[r.pos] == LF) ++r.pos;
+  return deliver(r, r.joined, false);
 }
 
 }  // namespace
 
-void openInput(LineReader& r, ByteSource& source) {
+void openInput(LineReader& r, ByteSource& source, std::string_view delimiter) {
   r.source = &source;
+  r.delimiter = delimiter;
   r.block.resize(BLOCK_SIZE);
   r.pos = 0;
   r.blockEnd = 0;
-  r.nulAt = 0;
   r.lastBlock = false;
   r.currentLine = {};
+  r.classified = {};
 }
 
 bool inputAtEnd(LineReader& r) { return !haveByte(r); }
 
-// Finds the line's CR with memchr over the block instead of taking byte by byte, and hands a
-// line without 00h on as a view into the block (00h bytes are looked for once per block).
-// Measured with pipeline_bench against a byte loop that collects every line: 2.2 times the
-// bytes per second on typical CSV, 1.6 times on narrow lines, 1.8 times on wide ones.
+// Walks the block's line-end mask (CR, 00h, 1Ah, and the block's end) instead of taking byte
+// by byte. A line that ends in its block and holds no 00h is handed on as a view into the block
+// with the block's masks; any other line is collected in joined.
 std::string_view readLine(LineReader& r, int64_t otherTexts) {
   if (!haveByte(r)) raiseFailure(INPUT_PAST_END);
   const LineLimit limit = lineLimit(otherTexts);
-  bool joining = false;  // the line began in an earlier block and is being collected in joined
-  char lastTaken = NUL;  // the byte of this line taken before block[start], when joining
-  size_t start = r.pos;
-  size_t scan = r.pos;
+  const char* const data = r.block.data();
+  bool joining = false;      // part of the line is collected in joined already
+  size_t lineBegin = r.pos;  // the line's first byte in this block
+  char lastTaken = NUL;      // the byte of this line taken before block[lineBegin], when joining
+  size_t keep = r.pos;       // the bytes from here on are not collected yet
+  size_t at = r.pos;         // where the search for the next line end goes on
   r.joined.clear();
   for (;;) {
-    const size_t cr = findByte(r, CR, scan, r.blockEnd);
-    if (cr == r.blockEnd) {
-      // No line end in this block: keep what it holds and go on in the next block.
-      appendKept(r, start, cr);
-      checkKept(r, r.joined, limit);
-      lastTaken = r.block[cr - 1];
-      joining = true;
-      r.pos = cr;
-      if (!haveByte(r)) break;  // a last line needs no line end
-      start = scan = r.pos;
+    const size_t stop = nextStop(r, at);
+    if (stop < r.blockEnd && data[stop] == CR) {
+      const char before = stop > lineBegin ? data[stop - 1] : lastTaken;
+      if (before == LF) {  // a CR directly after an LF of the same line is a character
+        at = stop + 1;
+        continue;
+      }
+      std::string_view line(data + keep, stop - keep);
+      if (joining) {
+        r.joined.append(line);
+        line = r.joined;
+      }
+      checkKept(r, line, limit);
+      return endLine(r, line, !joining, stop);
+    }
+    r.joined.append(data + keep, stop - keep);
+    joining = true;
+    if (stop < r.blockEnd) {
+      // 00h: dropped, but still the byte before whatever follows. A run of them (a sparse or
+      // zero-filled file) is stepped over byte by byte, not one mask search per byte.
+      at = stop + 1;
+      while (at < r.blockEnd && data[at] == NUL) ++at;
+      keep = at;
       continue;
     }
-    const char before = cr > start ? r.block[cr - 1] : lastTaken;
-    if (before == LF) {  // a CR directly after an LF of the same line is a character
-      scan = cr + 1;
-      continue;
-    }
-    const bool inBlock = !joining && !holdsNul(r, start, cr);
-    std::string_view line(r.block.data() + start, cr - start);
-    if (!inBlock) {
-      appendKept(r, start, cr);
-      line = r.joined;
-    }
-    checkKept(r, line, limit);
-    r.pos = cr + 1;
-    takeLineFeed(r, line, inBlock);
-    return r.currentLine = line;
+    // No line end in this block: keep what it holds and go on in the next block.
+    checkKept(r, r.joined, limit);
+    lastTaken = data[stop - 1];
+    r.pos = stop;
+    if (!haveByte(r)) return deliver(r, r.joined, false);  // a last line needs no line end
+    lineBegin = keep = at = r.pos;
   }
-  return r.currentLine = r.joined;
 }
 
 void closeInput(LineReader& r) { r.source->close(); }

@@ -9,32 +9,41 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/byte_classifier.h"
+#include "analysis/classified_text.h"
+
 namespace kelvo {
 
 class ByteSource;
 
 struct LineReader {
   ByteSource* source = nullptr;
+  // The delimiter the masks mark the first byte of, for the field splitter.
+  std::string delimiter;
   // The block read last; bytes pos..blockEnd-1 are not taken yet. blockEnd stops before a 1Ah.
   std::vector<char> block;
+  // The block's masks. lineEnds also has the bit of blockEnd set, so that every search for the
+  // next line end stops at the end of the block without a bounds check of its own.
+  ByteMasks masks;
   size_t pos = 0;
   size_t blockEnd = 0;
-  // The first 00h at or after the point last searched from, or blockEnd when there is none.
-  size_t nulAt = 0;
   // The block in the buffer is the last one (the physical end or a 1Ah follows it): the end
   // state is on as soon as it is used up, and the file is not read again.
   bool lastBlock = false;
-  // Holds the line when it crosses a block boundary or holds 00h bytes.
+  // Holds the line when it crosses a block boundary or holds 00h bytes, with its own masks.
   std::string joined;
+  ByteMasks joinedMasks;
   // The line read last: a view into the block or into joined, valid until the next
-  // inputAtEnd, readLine or closeInput.
+  // inputAtEnd, readLine or closeInput; `classified` is the same line with its masks.
   std::string_view currentLine;
+  ClassifiedText classified;
   // The line that broke MAX_LINE held LF bytes: the file's lines very likely end with LF alone.
   bool longLineHeldLineFeed = false;
 };
 
-// Starts reading `source` from its beginning: empty buffer, end state off.
-void openInput(LineReader& reader, ByteSource& source);
+// Starts reading `source` from its beginning: empty buffer, end state off. The lines come
+// classified for `delimiter` (see classifiedLine).
+void openInput(LineReader& reader, ByteSource& source, std::string_view delimiter = {});
 
 // True when the end of the input (the physical end or a 1Ah) comes before any further byte.
 // Consumes nothing; may read the next block.
@@ -46,6 +55,9 @@ bool inputAtEnd(LineReader& reader);
 // ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the input
 // the read fails with INPUT_PAST_END. Read errors of the source pass through.
 std::string_view readLine(LineReader& reader, int64_t otherTexts);
+
+// The line read last with its masks, for splitRecord; valid as long as currentLine.
+inline const ClassifiedText& classifiedLine(const LineReader& reader) { return reader.classified; }
 
 // Closes the source. No other operation on the reader follows.
 void closeInput(LineReader& reader);

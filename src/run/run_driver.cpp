@@ -94,7 +94,7 @@ void recordLoop(Run& run) {
     ++run.recordsRead;
     screen.progress = Progress::Counted;
     std::string_view line = readLine(run.reader, settingsSize + run.fields.heldBytes);
-    splitRecord(line, run.settings.delimiter, run.fields, settingsSize);
+    splitRecord(classifiedLine(run.reader), run.fields, settingsSize);
     addRecord(run.table, run.fields);
     screen.progress = Progress::Folded;
     drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
@@ -124,7 +124,7 @@ int runSteps(Run& run, int argc, const char* const* argv) {
   showRunHeader(run.console, run.settings);
   run.step = RunStep::OpeningInput;
   run.input = run.platform.fileSystem.openInput(run.settings.inputPath);
-  openInput(run.reader, *run.input);
+  openInput(run.reader, *run.input, run.settings.delimiter);
 
   run.step = RunStep::Reading;
   recordLoop(run);

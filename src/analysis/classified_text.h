@@ -1,0 +1,37 @@
+// A text together with the masks the byte classifier made of the buffer it lies in, and the
+// one walking step the line reader and the field splitter share: the next set bit.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kelvo {
+
+struct ClassifiedText {
+  const char* bytes = nullptr;  // the classified buffer: bit i of the masks stands for bytes[i]
+  const uint64_t* delimiters = nullptr;
+  const uint64_t* quotes = nullptr;
+  size_t begin = 0;  // the text is bytes[begin..end); the mask word of bit `end` can be read
+  size_t end = 0;
+  std::string_view delimiter;  // the delimiter whose first byte `delimiters` marks
+
+  std::string_view text() const { return {bytes + begin, end - begin}; }
+};
+
+// The first set bit of `mask` at or after `from` and before `end`, or `end` when there is none.
+inline size_t nextBit(const uint64_t* mask, size_t from, size_t end) {
+  if (from >= end) return end;
+  size_t word = from / 64;
+  const size_t last = (end - 1) / 64;
+  uint64_t bits = mask[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (word == last) return end;
+    bits = mask[++word];
+  }
+  const size_t at = 64 * word + static_cast<size_t>(std::countr_zero(bits));
+  return at < end ? at : end;
+}
+
+}  // namespace kelvo
