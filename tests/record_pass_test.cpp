@@ -12,6 +12,9 @@
 #include "record_rules.h"
 
 namespace kelvo {
+
+void PrintTo(const ClassifierTarget& target, std::ostream* out) { *out << target.name; }
+
 namespace {
 
 const std::string DELIMITERS[] = {",", "||", "", "\"", "\r", "ab", "a", "\n", std::string(1, '\0')};
@@ -80,8 +83,6 @@ TEST_P(RecordPass, AgreesWithTheRulesAcrossLargeBlocks) {
     EXPECT_EQ(rules::runReader(randomChunks, delimiter, 12), expected);
   }
 }
-
-void PrintTo(const ClassifierTarget& target, std::ostream* out) { *out << target.name; }
 
 std::string targetName(const ::testing::TestParamInfo<ClassifierTarget>& info) {
   return info.param.name;

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "analysis/classified_text.h"
+#include "analysis/field_cut.h"
 #include "analysis/record_fields.h"
+#include "base/limits.h"
 
 namespace kelvo {
 
@@ -21,6 +23,22 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
 
 // The same for a line the line reader has classified already (classifiedLine), at the
 // delimiter it was classified for: the fields are found by walking its masks.
-void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes);
+void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes);
+
+// splitAnyRecord, with the commonest line (a one-byte delimiter, no double quote, room for its
+// fields) cut inline.
+inline void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
+  const size_t lineBytes = line.end - line.begin;
+  if (line.delimiter.size() == 1 && fields.fieldLength.size() >= lineBytes + 2 &&
+      settingsBytes + 2 * static_cast<int64_t>(lineBytes) + fields.heldBytes <= STRING_SPACE &&
+      nextBit(line.quotes, line.begin, line.end) == line.end) {
+    FieldCut cut{fields.fieldLength.data() + 1};
+    const int64_t held = cutAtDelimiters(line, cut);
+    fields.fieldCount = cut.count();
+    fields.heldBytes += held - cut.replaced;
+    return;
+  }
+  splitAnyRecord(line, fields, settingsBytes);
+}
 
 }  // namespace kelvo

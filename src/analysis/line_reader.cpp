@@ -19,25 +19,9 @@ constexpr char END_OF_FILE = '\x1a';
 
 char delimiterByte(std::string_view delimiter) { return delimiter.empty() ? NUL : delimiter[0]; }
 
-// Makes sure a byte is there to take, reading and classifying the next block when the buffer is
-// used up. False at the end of the input. A block is cut at its first 1Ah, and once the physical
-// end or a 1Ah has been met the file is never read again.
-bool haveByte(LineReader& r) {
-  if (r.pos < r.blockEnd) return true;
-  if (r.lastBlock) return false;
-  char* const data = r.block.data();
-  const size_t got = r.source->read(data, r.block.size());
-  r.pos = 0;
-  r.blockEnd = got;
-  // 00h and 1Ah are rare: only a block that holds one of them is searched for the 1Ah.
-  if (classifyInto(r.masks, data, got, delimiterByte(r.delimiter))) {
-    const void* endOfFile = std::memchr(data, END_OF_FILE, got);
-    if (endOfFile != nullptr) r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
-  }
-  r.lastBlock = got == 0 || r.blockEnd < got;
-  r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);
-  return r.blockEnd > 0;
-}
+// Makes sure a byte is there to take, reading the next block when the buffer is used up. False
+// at the end of the input.
+bool haveByte(LineReader& r) { return r.pos < r.blockEnd || readBlock(r); }
 
 // How many bytes a line may keep beside `otherTexts`, and the failure past that: a line longer
 // than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space runs out at a shorter
@@ -56,16 +40,6 @@ void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
   if (static_cast<int64_t>(kept.size()) <= limit.bytes) return;
   if (limit.code == ILLEGAL_FUNCTION_CALL) r.longLineHeldLineFeed = kept.find(LF) != kept.npos;
   raiseFailure(limit.code);
-}
-
-// The position of the next CR, 00h or 1Ah at or after `at`, or blockEnd: the bit of blockEnd is
-// set, so the search needs no bound of its own.
-size_t nextStop(const LineReader& r, size_t at) {
-  const uint64_t* const lineEnds = r.masks.lineEnds.data();
-  size_t word = at / 64;
-  uint64_t bits = lineEnds[word] & (~uint64_t{0} << (at % 64));
-  while (bits == 0) bits = lineEnds[++word];
-  return 64 * word + static_cast<size_t>(std::countr_zero(bits));
 }
 
 // Makes `line` (a view into the block, or joined) the current line, with its masks.
@@ -109,12 +83,28 @@ void openInput(LineReader& r, ByteSource& source, std::string_view delimiter) {
   r.classified = {};
 }
 
-bool inputAtEnd(LineReader& r) { return !haveByte(r); }
+// A block is cut at its first 1Ah, and once the physical end or a 1Ah has been met the file is
+// never read again. The bit of blockEnd is set in lineEnds as the searches' stop.
+bool readBlock(LineReader& r) {
+  if (r.lastBlock) return false;
+  char* const data = r.block.data();
+  const size_t got = r.source->read(data, r.block.size());
+  r.pos = 0;
+  r.blockEnd = got;
+  // 00h and 1Ah are rare: only a block that holds one of them is searched for the 1Ah.
+  if (classifyInto(r.masks, data, got, delimiterByte(r.delimiter))) {
+    const void* endOfFile = std::memchr(data, END_OF_FILE, got);
+    if (endOfFile != nullptr) r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
+  }
+  r.lastBlock = got == 0 || r.blockEnd < got;
+  r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);
+  return r.blockEnd > 0;
+}
 
 // Walks the block's line-end mask (CR, 00h, 1Ah, and the block's end) instead of taking byte
 // by byte. A line that ends in its block and holds no 00h is handed on as a view into the block
 // with the block's masks; any other line is collected in joined.
-std::string_view readLine(LineReader& r, int64_t otherTexts) {
+std::string_view readAnyLine(LineReader& r, int64_t otherTexts) {
   if (!haveByte(r)) raiseFailure(INPUT_PAST_END);
   const LineLimit limit = lineLimit(otherTexts);
   const char* const data = r.block.data();
@@ -125,7 +115,7 @@ std::string_view readLine(LineReader& r, int64_t otherTexts) {
   size_t at = r.pos;         // where the search for the next line end goes on
   r.joined.clear();
   for (;;) {
-    const size_t stop = nextStop(r, at);
+    const size_t stop = nextLineStop(r, at);
     if (stop < r.blockEnd && data[stop] == CR) {
       const char before = stop > lineBegin ? data[stop - 1] : lastTaken;
       if (before == LF) {  // a CR directly after an LF of the same line is a character

@@ -3,6 +3,7 @@
 // dropped, and a line keeps at most MAX_LINE bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "analysis/byte_classifier.h"
 #include "analysis/classified_text.h"
+#include "base/limits.h"
 
 namespace kelvo {
 
@@ -45,16 +47,51 @@ struct LineReader {
 // classified for `delimiter` (see classifiedLine).
 void openInput(LineReader& reader, ByteSource& source, std::string_view delimiter = {});
 
+// Reads and classifies the next block, the one in the buffer being used up. False at the end of
+// the input: the physical end, or a 1Ah met before. Read errors of the source pass through.
+bool readBlock(LineReader& reader);
+
 // True when the end of the input (the physical end or a 1Ah) comes before any further byte.
 // Consumes nothing; may read the next block.
-bool inputAtEnd(LineReader& reader);
+inline bool inputAtEnd(LineReader& reader) {
+  return reader.pos >= reader.blockEnd && !readBlock(reader);
+}
 
 // Reads the next line into reader.currentLine and returns it. `otherTexts` is what the other
 // texts of the program hold in the string space (settings and held field texts); the line must
 // fit beside them, else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
 // ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the input
 // the read fails with INPUT_PAST_END. Read errors of the source pass through.
-std::string_view readLine(LineReader& reader, int64_t otherTexts);
+std::string_view readAnyLine(LineReader& reader, int64_t otherTexts);
+
+// The place of the next CR, 00h or 1Ah in the block at or after `at` (at most blockEnd), or
+// blockEnd: the bit of blockEnd is set, so the search needs no bound of its own.
+inline size_t nextLineStop(const LineReader& reader, size_t at) {
+  const uint64_t* const lineEnds = reader.masks.lineEnds.data();
+  size_t word = at / 64;
+  uint64_t bits = lineEnds[word] & (~uint64_t{0} << (at % 64));
+  while (bits == 0) bits = lineEnds[++word];
+  return 64 * word + static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// readAnyLine, with the commonest line taken inline: it ends in its block at a CR that follows
+// no LF of the line, with the byte after the CR in the block too, holds no 00h and fits.
+inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
+  const size_t begin = reader.pos;
+  if (begin < reader.blockEnd) {
+    const size_t stop = nextLineStop(reader, begin);
+    const char* const data = reader.block.data();
+    const auto length = static_cast<int64_t>(stop - begin);
+    if (stop + 1 < reader.blockEnd && data[stop] == '\r' && (stop == begin || data[stop - 1] != '\n') &&
+        length <= MAX_LINE && length + otherTexts <= STRING_SPACE) {
+      reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
+      reader.classified = {data, reader.masks.delimiters.data(), reader.masks.quotes.data(), begin, stop,
+                           reader.delimiter};
+      return reader.currentLine = std::string_view(data + begin, stop - begin);
+    }
+  }
+  return readAnyLine(reader, otherTexts);
+}
 
 // The line read last with its masks, for splitRecord; valid as long as currentLine.
 inline const ClassifiedText& classifiedLine(const LineReader& reader) { return reader.classified; }
