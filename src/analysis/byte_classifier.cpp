@@ -42,29 +42,29 @@ bool classifyPlain(const char* data, size_t words, char delimiter, const MaskWor
 
 #if defined(__x86_64__)
 
+inline uint64_t movemask16(__m128i equal) { return static_cast<uint16_t>(_mm_movemask_epi8(equal)); }
+
 // SSE2, which every x86-64 has: four 16-byte compares per kind and word.
 bool classifySse2(const char* data, size_t words, char delimiter, const MaskWords& out) {
   const __m128i cr = _mm_set1_epi8(CR), nul = _mm_setzero_si128(), eof = _mm_set1_epi8(END_OF_FILE);
   const __m128i delim = _mm_set1_epi8(delimiter), quote = _mm_set1_epi8(QUOTE);
-  uint64_t odd = 0;
+  __m128i odd = _mm_setzero_si128();
   for (size_t w = 0; w < words; ++w) {
     uint64_t lineEnds = 0, delimiters = 0, quotes = 0;
     for (int part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 64 * w + 16 * part));
       const __m128i rare = _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, eof));
-      auto bits = [&](__m128i equal) {
-        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(equal))) << (16 * part);
-      };
-      odd |= bits(rare);
-      lineEnds |= bits(_mm_or_si128(rare, _mm_cmpeq_epi8(bytes, cr)));
-      delimiters |= bits(_mm_cmpeq_epi8(bytes, delim));
-      quotes |= bits(_mm_cmpeq_epi8(bytes, quote));
+      const int shift = 16 * part;
+      odd = _mm_or_si128(odd, rare);
+      lineEnds |= movemask16(_mm_or_si128(rare, _mm_cmpeq_epi8(bytes, cr))) << shift;
+      delimiters |= movemask16(_mm_cmpeq_epi8(bytes, delim)) << shift;
+      quotes |= movemask16(_mm_cmpeq_epi8(bytes, quote)) << shift;
     }
     out.lineEnds[w] = lineEnds;
     out.delimiters[w] = delimiters;
     out.quotes[w] = quotes;
   }
-  return odd != 0;
+  return _mm_movemask_epi8(odd) != 0;
 }
 
 [[gnu::target("avx2")]] inline uint64_t movemask32(__m256i equal) {
