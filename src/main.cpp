@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     int status = kelvo::runProgram(run, argc, argv);
     console.display->finish(run.console);
     const std::string_view advice = kelvo::lineEndAdvice(run, status);
-    std::fwrite(advice.data(), 1, advice.size(), stderr);
+    if (!advice.empty()) std::fwrite(advice.data(), 1, advice.size(), stderr);
     return status;
   } catch (const std::bad_alloc&) {
     std::fputs("\r\nOut of memory\r\n", stdout);
