@@ -11,29 +11,13 @@
 #include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
-#include "platform/file_system/byte_source.h"
+#include "memory_byte_source.h"
 
 namespace kelvo {
 namespace {
 
 constexpr size_t DATA_BYTES = 64u << 20;
 constexpr int64_t SETTINGS_BYTES = 12;  // a file name and a one-character delimiter
-
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(const std::string& data) : data_(data) {}
-  size_t read(char* buffer, size_t capacity) override {
-    const size_t size = std::min(capacity, data_.size() - at_);
-    std::memcpy(buffer, data_.data() + at_, size);
-    at_ += size;
-    return size;
-  }
-  void close() override {}
-
- private:
-  const std::string& data_;
-  size_t at_ = 0;
-};
 
 // Lines of `fieldsLow` to `fieldsHigh` fields of 0 to 2 * averageField bytes; every
 // `quoteEvery`-th field (0: none) is quoted and holds a delimiter.
@@ -63,7 +47,7 @@ std::string generate(int fieldsLow, int fieldsHigh, int averageField, int quoteE
 void runPipeline(benchmark::State& state, const std::string& data) {
   int64_t records = 0;
   for (auto _ : state) {
-    MemorySource source(data);
+    MemoryByteSource source(data);
     LineReader reader;
     RecordFields fields;
     FieldLengthTable table;

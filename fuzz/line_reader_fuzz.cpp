@@ -10,37 +10,11 @@
 #include "base/limits.h"
 #include "analysis/line_reader.h"
 #include "fuzz_input.h"
-#include "platform/file_system/byte_source.h"
+#include "memory_byte_source.h"
 #include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
-
-// The file in memory, handed out in chunks whose sizes repeat the given list (0: as much as
-// the reader asks for).
-class ChunkSource : public ByteSource {
- public:
-  ChunkSource(std::string_view data, std::string_view sizes) : data_(data), sizes_(sizes) {}
-  size_t read(char* buffer, size_t capacity) override {
-    expect(!closed, "read after close");
-    size_t size = std::min(capacity, data_.size() - handedOut_);
-    if (!sizes_.empty()) {
-      const size_t chosen = static_cast<uint8_t>(sizes_[turn_++ % sizes_.size()]);
-      if (chosen != 0) size = std::min(size, chosen);
-    }
-    std::copy_n(data_.data() + handedOut_, size, buffer);
-    handedOut_ += size;
-    return size;
-  }
-  void close() override { closed = true; }
-  bool closed = false;
-
- private:
-  std::string_view data_;
-  std::string_view sizes_;
-  size_t handedOut_ = 0;
-  size_t turn_ = 0;
-};
 
 // What a run over the file gives: its lines in order, then the failure that ended it (0: none).
 struct Outcome {
@@ -50,7 +24,9 @@ struct Outcome {
 };
 
 Outcome readAll(std::string_view data, std::string_view sizes, int64_t otherTexts) {
-  ChunkSource source(data, sizes);
+  std::vector<size_t> chunks;
+  for (char size : sizes) chunks.push_back(static_cast<uint8_t>(size));
+  MemoryByteSource source(data, std::move(chunks));
   LineReader reader;
   Outcome outcome;
   openInput(reader, source);
@@ -65,6 +41,7 @@ Outcome readAll(std::string_view data, std::string_view sizes, int64_t otherText
     outcome.failure = failure.code;
   }
   closeInput(reader);
+  expect(!source.readAfterClose, "no read after close");
   expect(source.closed, "closeInput closes the source");
   return outcome;
 }
@@ -117,8 +94,8 @@ Outcome referenceReadAll(std::string_view data, int64_t otherTexts) {
 }  // namespace
 }  // namespace kelvo::fuzz
 
-// Input: a count byte, that many chunk sizes, two bytes choosing how much of the string space
-// the other texts take, then the file.
+// Input: a count byte, that many chunk sizes (0: all the reader asks for), two bytes choosing
+// how much of the string space the other texts take, then the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvo;
   fuzz::FuzzInput input(data, size);

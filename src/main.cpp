@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <new>
 
-#include "output/console_device.h"
-#include "platform/terminal/console_platform.h"
+#include "platform/devices/ports.h"
 #include "platform/file_system/dos_file_system.h"
 #include "platform/process/host_clock.h"
-#include "platform/devices/ports.h"
+#include "platform/terminal/console_platform.h"
 #include "run/line_end_advice.h"
 #include "run/run_driver.h"
 
@@ -17,22 +16,18 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     kelvo::ConsolePlatform console = kelvo::openConsolePlatform();
-    kelvo::ConsoleState* screen = nullptr;
-    bool afterCr = false;
-    kelvo::DosFileSystem fileSystem([&screen, &afterCr](std::string_view bytes) {
-      kelvo::writeConsoleDevice(*screen, bytes, afterCr);
-    });
-    kelvo::HostPorts ports;
+    kelvo::DosFileSystem fileSystem;
+    kelvo::HostPorts ports(console.outputIsConsole ? kelvo::ConsoleOutput::Display
+                                                   : kelvo::ConsoleOutput::StandardOutput);
     kelvo::HostClock clock;
     kelvo::Platform platform{*console.display, *console.keyboard, fileSystem,  ports,
                              clock,            console.inputIsConsole,         console.outputIsConsole};
     kelvo::Run run(platform);
-    screen = &run.console;
     kelvo::startConsole(run.console, console.rows, console.cursorRow, console.cursorColumn);
     int status = kelvo::runProgram(run, argc, argv);
     console.display->finish(run.console);
     const std::string_view advice = kelvo::lineEndAdvice(run, status);
-    std::fwrite(advice.data(), 1, advice.size(), stderr);
+    if (!advice.empty()) std::fwrite(advice.data(), 1, advice.size(), stderr);
     return status;
   } catch (const std::bad_alloc&) {
     std::fputs("\r\nOut of memory\r\n", stdout);

@@ -162,7 +162,7 @@ class DosFileSystemTest : public ::testing::Test {
 
   // Made on first use, so that the files a test sets up are there when directories are read.
   DosFileSystem& fs() {
-    if (!fs_) fs_ = std::make_unique<DosFileSystem>([this](std::string_view b) { console_ += b; });
+    if (!fs_) fs_ = std::make_unique<DosFileSystem>();
     return *fs_;
   }
 
@@ -174,7 +174,6 @@ class DosFileSystemTest : public ::testing::Test {
   std::string root_;
   std::filesystem::path previous_;
   std::unique_ptr<DosFileSystem> fs_;
-  std::string console_;
 };
 
 // --- The current directory and names ---------------------------------------------------------
@@ -187,13 +186,13 @@ TEST_F(DosFileSystemTest, CurrentDirectoryIsTheWorkingDirectoryInDosForm) {
   EXPECT_TRUE(current->starts_with("\\TMP\\")) << *current;
   EXPECT_TRUE(current->ends_with("\\ALONGD~1")) << *current;
 
-  DosFileSystem atRoot(nullptr, "/");
+  DosFileSystem atRoot("/");
   EXPECT_EQ(atRoot.currentDirectory(), "\\");
 }
 
 TEST_F(DosFileSystemTest, UnknownCurrentDirectoryRefusesRelativeNamesOnly) {
   writeFile(at("data.csv"), "x");
-  DosFileSystem unknown(nullptr, std::nullopt);
+  DosFileSystem unknown(std::nullopt);
   EXPECT_EQ(failureOf([&] { unknown.inputPresent("DATA.CSV"); }), 68);
   EXPECT_EQ(failureOf([&] { unknown.openInput("DATA.CSV"); }), 68);
   EXPECT_TRUE(unknown.inputPresent(dosRoot() + "\\DATA.CSV"));
@@ -539,18 +538,22 @@ TEST_F(DosFileSystemTest, NulTakesEverythingInAnyDirectory) {
   EXPECT_FALSE(exists(at("sub/NUL")));
 }
 
-TEST_F(DosFileSystemTest, ConWritesThroughTheConsole) {
-  std::unique_ptr<ByteSink> sink = fs().openReport("CON");
-  sink->write("Log of:  X\r\n");
-  EXPECT_EQ(console_, "Log of:  X\r\n");
-  sink->close();
+TEST_F(DosFileSystemTest, ConInAnyDirectoryIsTheConsoleAndOpensNothing) {
+  ASSERT_EQ(mkdir(at("lptdir").c_str(), 0755), 0);
+  for (const char* name : {"CON", "con", "lptdir\\Con", ".\\LPTDIR\\..\\CON"}) {
+    EXPECT_EQ(fs().openReport(name), nullptr) << name;
+  }
   EXPECT_FALSE(exists(at("CON")));
+  EXPECT_FALSE(exists(at("lptdir/CON")));
+  // The path is still located first: a missing directory is no console.
+  EXPECT_EQ(failureOf([&] { fs().openReport("NOSUCH\\CON"); }), 76);
+  EXPECT_NE(fs().openReport("CON.TXT"), nullptr);
 }
 
 TEST_F(DosFileSystemTest, AnAbsentPrinterOrSerialPortIsUnavailable) {
   ASSERT_EQ(mkdir(at("dev").c_str(), 0755), 0);
   writeFile(at("dev/lp1"), "not a device");
-  DosFileSystem noDevices(nullptr, root_, at("dev"));
+  DosFileSystem noDevices(root_, at("dev"));
   for (const char* name : {"PRN", "LPT1", "LPT2", "LPT3", "AUX", "COM1", "COM4"}) {
     EXPECT_EQ(failureOf([&] { noDevices.openReport(name); }), 68) << name;
   }
@@ -568,7 +571,7 @@ TEST_F(DosFileSystemTest, ATerminalDeviceIsWrittenInRawModeAndGivenBack) {
   ASSERT_EQ(mkdir(at("dev").c_str(), 0755), 0);
   ASSERT_EQ(symlink(slave.c_str(), at("dev/lp0").c_str()), 0);
   const int keep = open(slave.c_str(), O_RDWR | O_NOCTTY);  // keeps the terminal's settings
-  DosFileSystem devices(nullptr, root_, at("dev"));
+  DosFileSystem devices(root_, at("dev"));
 
   std::unique_ptr<ByteSink> sink = devices.openReport("PRN");
   sink->write("A\nB\r\n");
@@ -589,10 +592,33 @@ TEST_F(DosFileSystemTest, ATerminalDeviceIsWrittenInRawModeAndGivenBack) {
   close(master);
 }
 
+TEST_F(DosFileSystemTest, APrinterTellsOutOfPaperAndAWriteFault) {
+  ASSERT_EQ(mkdir(at("dev").c_str(), 0755), 0);
+  // /dev/full refuses writes with ENOSPC, as the printer driver tells a printer out of paper.
+  ASSERT_EQ(symlink("/dev/full", at("dev/lp0").c_str()), 0);
+  // A pseudo-terminal whose other side has gone refuses writes with EIO, as the driver tells a
+  // printer off line or failing.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  ASSERT_EQ(symlink(ptsname(master), at("dev/lp1").c_str()), 0);
+  DosFileSystem devices(root_, at("dev"));
+
+  for (const char* name : {"PRN", "LPT1"}) {
+    std::unique_ptr<ByteSink> sink = devices.openReport(name);
+    EXPECT_EQ(failureOf([&] { sink->write("x"); }), 27) << name;
+  }
+  std::unique_ptr<ByteSink> failing = devices.openReport("LPT2");
+  close(master);
+  EXPECT_EQ(failureOf([&] { failing->write("x"); }), 25);
+  EXPECT_EQ(failureOf([&] { failing->close(); }), 0);
+}
+
 TEST_F(DosFileSystemTest, ADeviceRefusingAByteClosesAndFails) {
   ASSERT_EQ(mkdir(at("dev").c_str(), 0755), 0);
   ASSERT_EQ(symlink("/dev/full", at("dev/ttyS0").c_str()), 0);
-  DosFileSystem devices(nullptr, root_, at("dev"));
+  DosFileSystem devices(root_, at("dev"));
   std::unique_ptr<ByteSink> sink = devices.openReport("COM1");
   EXPECT_EQ(failureOf([&] { sink->write("x"); }), 57);
   EXPECT_EQ(failureOf([&] { sink->close(); }), 0);

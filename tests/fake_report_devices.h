@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,7 @@ class FakePorts final : public Ports {
   FakeDevice printers[3];
   FakeDevice serials[2];
   FakeDevice console;
+  bool consoleIsDisplay = false;  // standard output is the display: the console takes the bytes
 
   std::unique_ptr<ByteSink> openPrinter(int port) override {
     return open(printers[port - 1], 68);
@@ -60,7 +62,10 @@ class FakePorts final : public Ports {
     serials[port - 1].settings = settings;
     return open(serials[port - 1], 57);
   }
-  std::unique_ptr<ByteSink> openConsoleOutput() override { return open(console, 57); }
+  std::unique_ptr<ByteSink> openConsoleOutput() override {
+    if (consoleIsDisplay) return nullptr;
+    return open(console, 57);
+  }
 
  private:
   static std::unique_ptr<ByteSink> open(FakeDevice& device, int refusedCode) {
@@ -70,12 +75,13 @@ class FakePorts final : public Ports {
   }
 };
 
-// A file system that holds only report files, as memory devices; it records the targets it
-// was asked for.
+// A file system that holds only report files, as memory devices, and the console device; it
+// records the targets it was asked for.
 class FakeReportFiles final : public FileSystem {
  public:
   FakeDevice file;
   std::vector<std::string> opened;
+  std::optional<std::string> consoleDevice;  // a target that names the console device CON
 
   bool inputPresent(std::string_view /*inputPath*/) override { return false; }
   std::unique_ptr<ByteSource> openInput(std::string_view /*inputPath*/) override {
@@ -85,6 +91,7 @@ class FakeReportFiles final : public FileSystem {
   std::unique_ptr<ByteSink> openReport(std::string_view target) override {
     opened.emplace_back(target);
     if (!file.present) raiseFailure(PATH_NOT_FOUND);
+    if (target == consoleDevice) return nullptr;
     ++file.opened;
     return std::make_unique<FakeDeviceWriter>(file, 57);
   }

@@ -8,7 +8,7 @@
 
 #include "base/limits.h"
 #include "analysis/line_reader.h"
-#include "chunked_byte_source.h"
+#include "memory_byte_source.h"
 #include "base/failure.h"
 
 namespace kelvo {
@@ -124,7 +124,8 @@ struct RunOfRecords {
   static constexpr int64_t SETTINGS = 2;
 
   int record(const std::string& line) {
-    ChunkedByteSource source(line + "\r\n", 1u << 20);
+    const std::string input = line + "\r\n";
+    MemoryByteSource source(input);
     LineReader reader;
     openInput(reader, source);
     try {

@@ -6,8 +6,8 @@
 
 #include "analysis/line_reader.h"
 #include "base/limits.h"
-#include "chunked_byte_source.h"
 #include "failure_of.h"
+#include "memory_byte_source.h"
 
 namespace kelvo {
 namespace {
@@ -22,8 +22,8 @@ class LongLine : public ::testing::TestWithParam<LongLineCase> {};
 
 TEST_P(LongLine, NotesAnLfInTheLineThatFailed) {
   const LongLineCase& c = GetParam();
-  for (size_t chunk : {size_t{0}, size_t{7}, size_t{1} << 20}) {
-    ChunkedByteSource source(c.input, chunk);
+  for (MemoryByteSource source : {MemoryByteSource::withRandomChunks(c.input, 1),
+                                  MemoryByteSource(c.input, 7), MemoryByteSource(c.input)}) {
     LineReader reader;
     openInput(reader, source);
     EXPECT_EQ(failureOf([&] {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/limits.h"
-#include "chunked_byte_source.h"
+#include "memory_byte_source.h"
 #include "base/failure.h"
 
 namespace kelvo {
@@ -30,7 +30,7 @@ std::string bytes(const std::string& words) {
 }
 
 // Every line the reader delivers from `data`, read as the run driver reads.
-std::vector<std::string> readAll(ChunkedByteSource& source, int64_t otherTexts = 0) {
+std::vector<std::string> readAll(MemoryByteSource& source, int64_t otherTexts = 0) {
   LineReader reader;
   openInput(reader, source);
   std::vector<std::string> lines;
@@ -41,7 +41,7 @@ std::vector<std::string> readAll(ChunkedByteSource& source, int64_t otherTexts =
 }
 
 std::vector<std::string> readAll(const std::string& data, size_t chunk) {
-  ChunkedByteSource source(data, chunk);
+  MemoryByteSource source(data, chunk);
   return readAll(source);
 }
 
@@ -123,7 +123,7 @@ TEST(LineReader, AgreesWithTheByteRulesWhereverTheBlocksBreak) {
     if (round % 10 == 0 && !data.empty()) data[random() % data.size()] = '\x1a';
     const std::vector<std::string> expected = modelLines(data);
     for (size_t chunk : CHUNKS) EXPECT_EQ(readAll(data, chunk), expected) << "round " << round;
-    ChunkedByteSource randomChunks(data, 0, round);
+    auto randomChunks = MemoryByteSource::withRandomChunks(data, round);
     EXPECT_EQ(readAll(randomChunks), expected) << "round " << round;
   }
 }
@@ -140,14 +140,15 @@ TEST(LineReader, AgreesWithTheByteRulesAcrossLargeBlocks) {
     data += ends[random() % 4];
   }
   const std::vector<std::string> expected = modelLines(data);
-  ChunkedByteSource wholeBlocks(data, 1u << 30);
+  MemoryByteSource wholeBlocks(data);
   EXPECT_EQ(readAll(wholeBlocks), expected);
-  ChunkedByteSource randomChunks(data, 0, 3);
+  auto randomChunks = MemoryByteSource::withRandomChunks(data, 3);
   EXPECT_EQ(readAll(randomChunks), expected);
 }
 
 TEST(LineReader, InputAtEndConsumesNothing) {
-  ChunkedByteSource source(bytes("A CR LF B"), 1);
+  const std::string data = bytes("A CR LF B");
+  MemoryByteSource source(data, 1);
   LineReader reader;
   openInput(reader, source);
   EXPECT_FALSE(inputAtEnd(reader));
@@ -160,14 +161,15 @@ TEST(LineReader, InputAtEndConsumesNothing) {
 }
 
 TEST(LineReader, ReadsNothingBehindTheFirstEndOfFileByte) {
-  ChunkedByteSource source(bytes("A CR LF B ^Z C CR LF"), 1);
+  const std::string data = bytes("A CR LF B ^Z C CR LF");
+  MemoryByteSource source(data, 1);
   EXPECT_EQ(readAll(source), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(source.handedOut, 5u);  // up to and including the 1Ah
   EXPECT_TRUE(source.closed);
 }
 
 int failureOf(const std::string& data, size_t chunk, int64_t otherTexts) {
-  ChunkedByteSource source(data, chunk);
+  MemoryByteSource source(data, chunk);
   try {
     readAll(source, otherTexts);
   } catch (const Failure& failure) {
@@ -178,7 +180,8 @@ int failureOf(const std::string& data, size_t chunk, int64_t otherTexts) {
 
 TEST(LineReader, ReadingAtTheEndFailsWith62) {
   for (const char* input : {"", "^Z x", "A CR LF"}) {
-    ChunkedByteSource source(bytes(input), 2);
+    const std::string data = bytes(input);
+    MemoryByteSource source(data, 2);
     LineReader reader;
     openInput(reader, source);
     if (!inputAtEnd(reader)) readLine(reader, 0);

@@ -12,9 +12,6 @@
 namespace kelvo {
 namespace {
 
-constexpr std::string_view NO_MESSAGE = "Unprintable error";
-constexpr int HIGHEST_CODE = 32767;  // failure codes are 16-bit signed
-
 std::string manualPage() {
   std::ifstream file(KELVO_MANUAL_PAGE_SOURCE);
   EXPECT_TRUE(file) << "cannot read " << KELVO_MANUAL_PAGE_SOURCE;
@@ -33,16 +30,12 @@ std::map<int, std::string> diagnosticEntries(const std::string& page) {
 
 TEST(ManualPage, NamesEveryFailureMessageUnderItsCode) {
   const std::map<int, std::string> entries = diagnosticEntries(manualPage());
-  int messages = 0;
-  for (int code = 1; code <= HIGHEST_CODE; ++code) {
-    const std::string_view message = failureMessage(code);
-    if (message == NO_MESSAGE) continue;
-    ++messages;
+  ASSERT_FALSE(failureTable().empty());
+  for (const auto& [code, message] : failureTable()) {
     const auto found = entries.find(code);
     ASSERT_NE(found, entries.end()) << "no entry for " << code << " \"" << message << "\"";
     EXPECT_EQ(found->second, message) << "code " << code;
   }
-  EXPECT_GT(messages, 0);
 }
 
 TEST(ManualPage, HasNoEntryTheProgramDoesNotKnow) {
@@ -51,7 +44,7 @@ TEST(ManualPage, HasNoEntryTheProgramDoesNotKnow) {
 }
 
 TEST(ManualPage, ExplainsTheMessageOfUnknownCodes) {
-  EXPECT_NE(manualPage().find(".B \"" + std::string(NO_MESSAGE) + "\""), std::string::npos);
+  EXPECT_NE(manualPage().find(".B \"" + std::string(UNPRINTABLE_ERROR) + "\""), std::string::npos);
 }
 
 }  // namespace

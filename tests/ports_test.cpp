@@ -143,6 +143,11 @@ TEST(HostConsoleOutput, BytesGoStraightToStandardOutput) {
   EXPECT_EQ(std::string(got), "Log of:  \r\n\x0c");
 }
 
+TEST(HostConsoleOutput, OnTheDisplayTheConsoleTakesTheBytes) {
+  HostPorts host(ConsoleOutput::Display);
+  EXPECT_EQ(host.openConsoleOutput(), nullptr);
+}
+
 TEST(HostConsoleOutput, RefusedByteIsADeviceError) {
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);

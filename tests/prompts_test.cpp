@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -51,41 +50,6 @@ TEST(TakeField, TakesTheOneFieldOfAnEntry) {
   }
 }
 
-// Keys from a script; typed text becomes one key per character. The end of the script is the
-// end of redirected input. Notes whether the display was ready each time it was waited on.
-class ScriptedKeyboard : public Keyboard {
- public:
-  ScriptedKeyboard(const MemoryDisplay& d, const std::vector<std::string>& script) : display(d) {
-    for (const std::string& part : script) {
-      if (!part.empty() && part[0] == '\0') {
-        keys.push_back(part);
-      } else {
-        for (char c : part) keys.emplace_back(1, c);
-      }
-    }
-  }
-  std::string pollKey() override { return next(); }
-  std::string waitKey() override {
-    ++waits;
-    shownWhileWaiting &= display.cursorShown;
-    flushedBeforeWaiting &= display.flushes > flushesAtLastWait;
-    flushesAtLastWait = display.flushes;
-    return next();
-  }
-  std::string next() {
-    if (keys.empty()) return "";
-    std::string key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  const MemoryDisplay& display;
-  std::deque<std::string> keys;
-  int waits = 0;
-  int flushesAtLastWait = 0;
-  bool shownWhileWaiting = true;
-  bool flushedBeforeWaiting = true;
-};
-
 const std::string CTRL_BREAK{'\0', '\0'};
 const std::string HOME{'\0', 71};
 const std::string UP{'\0', 72};
@@ -95,7 +59,8 @@ const std::string LOG_PROMPT = "Log to (ENTER alone for bypass):  ";
 
 struct PromptsFixture : testing::Test {
   void type(const std::vector<std::string>& script) {
-    keyboard = std::make_unique<ScriptedKeyboard>(display, script);
+    keyboard = std::make_unique<MemoryKeyboard>(display);
+    keyboard->type(script);
     startConsole(console, 25, 12, 40);
   }
   bool run() {
@@ -114,7 +79,7 @@ struct PromptsFixture : testing::Test {
   }
   ConsoleState console;
   MemoryDisplay display;
-  std::unique_ptr<ScriptedKeyboard> keyboard;
+  std::unique_ptr<MemoryKeyboard> keyboard;
   std::unique_ptr<PromptContext> ctx;
   RunSettings settings;
 };

@@ -131,7 +131,7 @@ TEST(PrinterTarget, RawModeSendsEveryByteUnchanged) {
   const struct {
     const char* target;
     int port;
-  } cases[] = {{"lpt1:b", 1}, {"LPT2: i ", 2}, {"LPT3:N", 3}, {"Lpt1:   n", 1}};
+  } cases[] = {{"lpt1:bin", 1}, {"LPT2: Bin ", 2}, {"LPT3:BIN", 3}, {"Lpt1:   bIN", 1}};
   for (const auto& c : cases) {
     Devices devices;
     auto target = devices.open(c.target);
@@ -148,8 +148,8 @@ TEST(PrinterTarget, BlanksAfterTheColonMeanNormalMode) {
 }
 
 TEST(PrinterTarget, OtherOptionsAreRefusedBeforeThePortIsOpened) {
-  for (const char* target : {"LPT1:X", "LPT1:BB", "LPT1:B I", "LPT1:BIN", "LPT1:\tB", "LPT1:,B",
-                             "LPT1:raw"}) {
+  for (const char* target : {"LPT1:X", "LPT1:B", "LPT1:i", "LPT1: N ", "LPT1:BB", "LPT1:BI",
+                             "LPT1:B I N", "LPT1:BINN", "LPT1:\tBIN", "LPT1:,BIN", "LPT1:raw"}) {
     Devices devices;
     EXPECT_EQ(failureOf([&] { devices.open(target); }), 64) << target;
     EXPECT_EQ(devices.ports.printers[0].opened, 0) << target;
@@ -173,8 +173,7 @@ TEST(RefusedDevices, KeyboardAndPipeCannotBeWritten) {
   const struct {
     const char* target;
     int code;
-  } cases[] = {{"KYBD:", 54}, {"kybd:x", 54}, {"PIPE:", 80}, {"Pipe:x", 80},
-               {"SCRN:x", 64}, {"CONS:LPT1", 64}};
+  } cases[] = {{"KYBD:", 54}, {"kybd:x", 54}, {"PIPE:", 80}, {"Pipe:x", 80}};
   for (const auto& c : cases) {
     Devices devices;
     EXPECT_EQ(failureOf([&] { devices.open(c.target); }), c.code) << c.target;
@@ -198,6 +197,43 @@ TEST(ConsoleTarget, BytesGoToStandardOutputWithCrLfAndNoWidth) {
   auto target = devices.open("cons:  ");
   play(*target, {item("Log of:  "), item(xs(100)), end()});
   EXPECT_EQ(devices.ports.console.received, "Log of:  " + xs(100) + "\r\n");
+}
+
+TEST(ConsoleTarget, OnTheDisplayTheBytesGoToTheConsoleDevice) {
+  Devices devices;
+  devices.ports.consoleIsDisplay = true;
+  moveCursor(devices.console, 5, 1);
+  auto target = devices.open("CONS:");
+  play(*target, {item("Log of:  \x82.TXT"), end(), item("\x9b\x0c"), end()});
+  target->close();
+  EXPECT_EQ(screen_text::rowText(devices.console, 5), "Log of:  \x82.TXT");
+  EXPECT_EQ(screen_text::rowText(devices.console, 6), "\x9b\x0c");
+  EXPECT_EQ(devices.console.cursorRow, 7);
+  EXPECT_EQ(devices.console.cursorColumn, 1);
+  EXPECT_EQ(devices.ports.console.opened, 0);
+}
+
+TEST(ConsoleDeviceTarget, ConInAnyDirectoryIsTheConsoleDevice) {
+  Devices devices;
+  devices.files.consoleDevice = "lptdir\\con";
+  moveCursor(devices.console, 5, 1);
+  auto target = devices.open("lptdir\\con");
+  play(*target, {item("End of Report"), end(), item("\x0c"), end()});
+  target->close();
+  EXPECT_EQ(devices.files.opened, std::vector<std::string>{"lptdir\\con"});
+  EXPECT_EQ(screen_text::rowText(devices.console, 5), "End of Report");
+  EXPECT_EQ(screen_text::rowText(devices.console, 6), "\x0c");
+  EXPECT_EQ(devices.console.cursorRow, 7);
+}
+
+TEST(ScreenAndConsoleTargets, TextAfterTheColonIsLetBe) {
+  Devices devices;
+  auto screen = devices.open("scrn:xyz");
+  play(*screen, {item("AB"), end()});
+  EXPECT_EQ(screen_text::rowText(devices.console, 1), "AB");
+  auto console = devices.open("CONS:LPT1");
+  play(*console, {item("CD"), end()});
+  EXPECT_EQ(devices.ports.console.received, "CD\r\n");
 }
 
 TEST(SerialTarget, SettingsGoToThePortAndCrAloneEndsALine) {

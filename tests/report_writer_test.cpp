@@ -81,7 +81,7 @@ TEST(WriteReport, LongInputPathTakesALineOfItsOwnOnAPrinter) {
       {"LPT1:", longer, "Log of:  \r\n" + longer + "\r\n"},
       {"LPT1:", overlong,
        "Log of:  \r\n" + overlong.substr(0, 80) + "\r\n" + overlong.substr(80) + "\r\n"},
-      {"LPT1:B", overlong, "Log of:  " + overlong + "\r\n"},
+      {"LPT1:BIN", overlong, "Log of:  " + overlong + "\r\n"},
   };
   for (const auto& c : cases) {
     ReportRun run(c.target);
@@ -114,7 +114,7 @@ TEST(WriteReport, RefusedDevicesOpenNothingAndReadNoClock) {
   const struct {
     const char* target;
     int code;
-  } cases[] = {{"KYBD:", 54}, {"PIPE:", 80}, {"LPT1:X", 64}, {"LPT1:BB", 64}};
+  } cases[] = {{"KYBD:", 54}, {"PIPE:", 80}, {"LPT1:X", 64}, {"LPT1:BB", 64}, {"LPT1:B", 64}};
   for (const auto& c : cases) {
     ReportRun run(c.target);
     EXPECT_EQ(failureOf([&] { run.write(); }), c.code) << c.target;
@@ -128,6 +128,43 @@ TEST(WriteReport, ConsGetsTheBytesWithCrLf) {
   ReportRun run("CONS:");
   run.write();
   EXPECT_EQ(run.ports.console.received, WORKED_EXAMPLE);
+}
+
+// The worked example's lines as the console shows them, the form feed as its glyph.
+std::vector<std::string> workedExampleRows(const std::string& report) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < report.size();) {
+    const size_t end = report.find("\r\n", at);
+    rows.push_back(report.substr(at, end - at));
+    at = end + 2;
+  }
+  return rows;
+}
+
+TEST(WriteReport, ConsoleDeviceShowsEveryLineAndTheFormFeedAsItsGlyph) {
+  const struct {
+    const char* target;
+    bool display;
+    std::string written;
+  } cases[] = {{"lptdir\\con", false, WORKED_EXAMPLE + FORM_FEED_LINE},
+               {"CONS:", true, WORKED_EXAMPLE}};
+  for (const auto& c : cases) {
+    ReportRun run(c.target);
+    run.files.consoleDevice = c.target;
+    run.ports.consoleIsDisplay = c.display;
+    moveCursor(run.console, 1, 1);
+    writeItem(run.console, "kept");
+    moveCursor(run.console, 3, 1);
+    run.write();
+    EXPECT_EQ(screen_text::rowText(run.console, 1), "kept") << c.target;
+    const std::vector<std::string> rows = workedExampleRows(c.written);
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(screen_text::rowText(run.console, static_cast<int>(3 + i)), rows[i]) << c.target;
+    EXPECT_EQ(run.console.cursorRow, static_cast<int>(3 + rows.size())) << c.target;
+    EXPECT_EQ(run.console.cursorColumn, 1) << c.target;
+    EXPECT_TRUE(run.files.file.received.empty()) << c.target;
+    EXPECT_TRUE(run.ports.console.received.empty()) << c.target;
+  }
 }
 
 std::string withCrAlone(std::string text) {

@@ -4,15 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <deque>
 #include <map>
 #include <new>
 #include <string>
 
-#include "chunked_byte_source.h"
 #include "fake_report_devices.h"
+#include "memory_byte_source.h"
 #include "memory_platform.h"
-#include "platform/terminal/keyboard.h"
 #include "screen_text.h"
 
 namespace kelvo {
@@ -39,23 +37,11 @@ class MemoryFiles final : public FileSystem {
   bool inputPresent(std::string_view path) override { return inputs.contains(path); }
   std::unique_ptr<ByteSource> openInput(std::string_view path) override {
     if (outOfMemory) throw std::bad_alloc();
-    return std::make_unique<ChunkedByteSource>(inputs.find(path)->second, 4096);
+    return std::make_unique<MemoryByteSource>(inputs.find(path)->second, 4096);
   }
   std::unique_ptr<ByteSink> openReport(std::string_view) override {
     if (brokenReport) return std::make_unique<BrokenReport>();
     return std::make_unique<FakeDeviceWriter>(report, 57);
-  }
-};
-
-class QueueKeyboard final : public Keyboard {
- public:
-  std::deque<std::string> keys;  // empty: the redirected input has ended
-  std::string pollKey() override { return waitKey(); }
-  std::string waitKey() override {
-    if (keys.empty()) return "";
-    std::string key = keys.front();
-    keys.pop_front();
-    return key;
   }
 };
 
@@ -77,7 +63,7 @@ std::pair<int, std::string> capturingStandardOutput(auto&& action) {
 
 struct RunDriverTest : testing::Test {
   MemoryDisplay display;
-  QueueKeyboard keyboard;
+  MemoryKeyboard keyboard{display};
   MemoryFiles files;
   FakePorts ports;
   FixedClock clock;

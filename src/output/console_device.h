@@ -1,4 +1,4 @@
-// The DOS device CON opened as a file: its bytes go to the text console at the cursor.
+// DOS's console device: what a program writes to CON goes to the text console at the cursor.
 #pragma once
 
 #include <string_view>
@@ -7,9 +7,9 @@ namespace kelvo {
 
 struct ConsoleState;
 
-// Writes what a program sends to CON. The console ends a line at CR and at LF alike, while a
-// file's line end is the pair CR LF: the LF of such a pair is the same line end, so a report
-// sent to CON keeps its single spacing. `afterCr` carries the pair across calls.
-void writeConsoleDevice(ConsoleState& console, std::string_view bytes, bool& afterCr);
+// Writes bytes as DOS's console device takes them: CR returns to column 1 of the row, LF moves
+// down a row in the same column (scrolling as the console does), so a CR LF pair is one line
+// end; every other byte is shown as its glyph, under the console's wrapping.
+void writeConsoleDevice(ConsoleState& console, std::string_view bytes);
 
 }  // namespace kelvo

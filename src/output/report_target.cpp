@@ -1,14 +1,14 @@
 #include "output/report_target.h"
-#include "base/dos_text.h"
 
-#include "output/text_console.h"
-#include "platform/file_system/file_system.h"
-#include "platform/devices/ports.h"
+#include "base/dos_text.h"
 #include "base/failure.h"
+#include "output/console_device.h"
+#include "output/text_console.h"
+#include "platform/devices/ports.h"
+#include "platform/file_system/file_system.h"
 
 namespace kelvo {
 namespace {
-
 
 constexpr std::string_view CR_LF = "\r\n";
 constexpr std::string_view CR_ALONE = "\r";
@@ -28,10 +28,9 @@ constexpr DeviceName DEVICE_NAMES[] = {
 };
 constexpr size_t DEVICE_NAME_LENGTH = 4;
 
-bool onlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
-
 // A file or device that takes the report's bytes as they are, with its own line end and no
-// width: DOS paths and the DOS console (CR LF), the serial ports (CR alone).
+// width: DOS paths and the system's console output redirected (CR LF), the serial ports (CR
+// alone).
 class PlainTarget final : public ReportTarget {
  public:
   PlainTarget(std::unique_ptr<ByteSink> device, std::string_view lineEnd)
@@ -103,40 +102,52 @@ class PrinterTarget final : public ReportTarget {
   bool lfSentAfterCr_ = false;
 };
 
-// The screen through the text console, from where the cursor stands. Items that are not a
-// template's text take the console's fit rule (as the printer's check before items, with the
-// screen's 80 columns); template texts are written as they are. CR alone ends a line, which
-// the console takes as a line end; wrapping and scrolling are the console's.
-class ScreenTarget final : public ReportTarget {
+// The console as a report target, from where the cursor stands. SCRN: writes through the text
+// console: items that are not a template's text take the console's fit rule (as the printer's
+// check before items, with the screen's 80 columns), template texts are written as they are,
+// and CR alone ends a line, which the console takes as a line end. The console device (CON, and
+// CONS: while standard output is the display) takes the report's bytes as DOS's console device
+// does, with CR LF line ends. Wrapping and scrolling are the console's.
+class ConsoleTarget final : public ReportTarget {
  public:
-  explicit ScreenTarget(ConsoleState& console) : console_(console) {}
+  enum class Rules { Screen, ConsoleDevice };
+
+  ConsoleTarget(ConsoleState& console, Rules rules) : console_(console), rules_(rules) {}
   void item(std::string_view text, bool fromTemplate) override {
-    if (fromTemplate)
+    if (rules_ == Rules::ConsoleDevice)
+      writeConsoleDevice(console_, text);
+    else if (fromTemplate)
       writeText(console_, text);
     else
       writeItem(console_, text);
   }
-  void lineEnd() override { writeText(console_, CR_ALONE); }
+  void lineEnd() override {
+    if (rules_ == Rules::ConsoleDevice)
+      writeConsoleDevice(console_, CR_LF);
+    else
+      writeText(console_, CR_ALONE);
+  }
   void close() override {}
 
  private:
   ConsoleState& console_;
+  Rules rules_;
 };
 
-// The option after a printer's colon: false for normal mode (nothing or blanks), true for raw
-// mode (B, I or N in any case, blanks around allowed); anything else raises 64.
-bool printerRawMode(std::string_view options) {
-  const size_t letter = options.find_first_not_of(' ');
-  if (letter == options.npos) return false;
-  if (std::string_view("BINbin").find(options[letter]) == std::string_view::npos ||
-      !onlyBlanks(options.substr(letter + 1)))
-    raiseFailure(BAD_FILE_NAME);
-  return true;
+// A device or file with CR LF line ends, or the console device when opening it gave no sink.
+std::unique_ptr<ReportTarget> crLfTarget(std::unique_ptr<ByteSink> sink, ConsoleState& console) {
+  if (!sink) return std::make_unique<ConsoleTarget>(console, ConsoleTarget::Rules::ConsoleDevice);
+  return std::make_unique<PlainTarget>(std::move(sink), CR_LF);
 }
 
-// A device that takes no option: only blanks may follow its colon.
-void refuseOptions(std::string_view options) {
-  if (!onlyBlanks(options)) raiseFailure(BAD_FILE_NAME);
+// The option after a printer's colon: false for normal mode (nothing or blanks), true for raw
+// mode (the word BIN in any case, blanks around allowed); anything else raises 64.
+bool printerRawMode(std::string_view options) {
+  constexpr std::string_view RAW = "BIN";
+  const std::string_view option = trimBlanks(options);
+  if (option.empty()) return false;
+  if (!equalsUpperCased(option, RAW)) raiseFailure(BAD_FILE_NAME);
+  return true;
 }
 
 }  // namespace
@@ -160,11 +171,9 @@ std::unique_ptr<ReportTarget> openReportTarget(std::string_view target, FileSyst
       return std::make_unique<PrinterTarget>(ports.openPrinter(name.port), raw);
     }
     case TargetKind::Screen:
-      refuseOptions(name.options);
-      return std::make_unique<ScreenTarget>(console);
+      return std::make_unique<ConsoleTarget>(console, ConsoleTarget::Rules::Screen);
     case TargetKind::Console:
-      refuseOptions(name.options);
-      return std::make_unique<PlainTarget>(ports.openConsoleOutput(), CR_LF);
+      return crLfTarget(ports.openConsoleOutput(), console);
     case TargetKind::Serial:
       return std::make_unique<PlainTarget>(ports.openSerial(name.port, name.options), CR_ALONE);
     case TargetKind::Keyboard:
@@ -172,7 +181,7 @@ std::unique_ptr<ReportTarget> openReportTarget(std::string_view target, FileSyst
     case TargetKind::Pipe:
       raiseFailure(FEATURE_REMOVED);
   }
-  return std::make_unique<PlainTarget>(fileSystem.openReport(target), CR_LF);
+  return crLfTarget(fileSystem.openReport(target), console);
 }
 
 }  // namespace kelvo

@@ -60,20 +60,21 @@ void scrollIfOwed(ConsoleState& console) {
   scrollArea(console);
 }
 
-// Stores the printable characters at the start of `text` at the cursor, up to the first control
-// character or the end of the row, in one pass; returns how many it stored. Cells that already
-// hold the same character and attribute are left as they are, so an unchanged text leaves the
-// row unmarked. The cursor must not be in the line-full state.
-size_t storePrintable(ConsoleState& console, std::string_view text) {
+// Stores the characters at the start of `text` at the cursor, up to the end of the row and,
+// when `controlsAct`, up to the first control character, in one pass; returns how many it
+// stored. Cells that already hold the same character and attribute are left as they are, so an
+// unchanged text leaves the row unmarked. The cursor must not be in the line-full state.
+size_t storePrintable(ConsoleState& console, std::string_view text, bool controlsAct = true) {
+  const auto stopsAt = [controlsAct](char ch) { return controlsAct && isControl(ch); };
   const size_t room = static_cast<size_t>(console.screenWidth - console.cursorColumn + 1);
   const size_t limit = std::min(room, text.size());
-  if (limit == 0 || isControl(text[0])) return 0;
+  if (limit == 0 || stopsAt(text[0])) return 0;
   scrollIfOwed(console);
   Cell* cell = &cellAt(console, console.cursorRow, console.cursorColumn);
   const uint8_t attr = console.textAttribute;
   bool changed = false;
   size_t count = 0;
-  for (; count < limit && !isControl(text[count]); ++count, ++cell) {
+  for (; count < limit && !stopsAt(text[count]); ++count, ++cell) {
     const Cell wanted{static_cast<uint8_t>(text[count]), attr, true};
     changed |= !(*cell == wanted);
     *cell = wanted;
@@ -200,6 +201,13 @@ void writeText(ConsoleState& console, std::string_view text) {
     }
     if (lineFull(console)) lineEnd(console);
     text.remove_prefix(storePrintable(console, text));
+  }
+}
+
+void writeGlyphs(ConsoleState& console, std::string_view text) {
+  while (!text.empty()) {
+    if (lineFull(console)) lineEnd(console);
+    text.remove_prefix(storePrintable(console, text, false));
   }
 }
 

@@ -47,6 +47,9 @@ void writeItem(ConsoleState& console, std::string_view text);
 // attribute it already holds does not mark its row changed.
 void writeText(ConsoleState& console, std::string_view text);
 
+// Writes the characters as writeText does, but shows every one as its glyph: no character acts.
+void writeGlyphs(ConsoleState& console, std::string_view text);
+
 // Ends the line: column 1 of the next row, scrolling rows scrollTop..scrollBottom at the bottom
 // (from the last row too, which the scroll leaves as it is).
 void lineEnd(ConsoleState& console);

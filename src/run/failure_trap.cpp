@@ -25,7 +25,7 @@ void closeOpenFiles(Run& run) {
 }
 
 // "Press any key to return to system": shown only when both standard input and output are
-// the console. `out` writes a text the way the caller's output goes.
+// the console. `write` puts a text and `end` a line end where the caller's output goes.
 template <typename Write, typename End>
 void pressAnyKey(Run& run, Write write, End end) {
   if (!run.platform.inputIsConsole || !run.platform.outputIsConsole) return;

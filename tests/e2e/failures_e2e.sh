@@ -32,6 +32,7 @@ failure_case "keyboard target" 54 "Bad file mode" good.txt , KYBD:
 failure_case "name too long" 64 "Bad file name" verylongname.txt ,
 failure_case "pattern as input" 64 "Bad file name" "g*.txt" ,
 failure_case "printer option" 64 "Bad file name" good.txt , LPT1:X
+failure_case "printer option, one letter of BIN" 64 "Bad file name" good.txt , LPT1:B
 failure_case "no such drive" 68 "Device unavailable" 'D:\GOOD.TXT' ,
 failure_case "directory as report" 75 "Path/File access error" good.txt , ADIR
 failure_case "input as report" 75 "Path/File access error" good.txt , GOOD.TXT
@@ -40,6 +41,7 @@ failure_case "missing directory" 76 "Path not found" good.txt , 'NOSUCH\OUT.TXT'
 failure_case "pipe target" 80 "Feature removed" good.txt , PIPE:
 if [ ! -e /dev/lp0 ] && [ ! -e /dev/usb/lp0 ]; then
   failure_case "absent printer port" 68 "Device unavailable" good.txt , LPT1:
+  failure_case "absent printer port, raw" 68 "Device unavailable" good.txt , 'lpt1: bin '
 fi
 
 # Disk full: a file-size limit stops the report part way; the part written stays.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installing: `cmake --install` into a temporary prefix and the Debian package unpacked into a
-# temporary root each give a kelvo that runs, and a manual page that formats without warnings.
-# The build directory is the one that holds the binary under test.
+# temporary root each give a kelvo that runs, a manual page that formats without warnings, and
+# the licence and the changelog in Debian's formats. The build directory is the one that holds
+# the binary under test.
 source "$(dirname "$0")/lib.sh" "$1"
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 
 BUILD=$(dirname "$KELVO")
 if [ ! -f "$BUILD/cmake_install.cmake" ] || [ ! -f "$BUILD/CPackConfig.cmake" ]; then
@@ -57,6 +59,25 @@ check_manual() {
   check "$1: page title" "KELVO(1)" "$(man -l "$page" 2>/dev/null | head -1 | awk '{print $1}')"
 }
 
+# check_docs NAME DOCDIR: the copyright file in Debian's machine-readable format carries the
+# permission text of LICENSE; the changelog is compressed without a name or a time stamp
+# (gzip -9n) and its newest entry is the version built.
+check_docs() {
+  local copyright=$2/copyright changelog=$2/changelog.gz
+  local format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+  check "$1: copyright format" "Format: $format" "$(head -1 "$copyright" 2>/dev/null)"
+  check "$1: copyright holder" "$(sed -n 's/^Copyright (c) //p' "$SOURCE/LICENSE")" \
+    "$(sed -n 's/^Copyright: //p' "$copyright" 2>/dev/null)"
+  check "$1: licence name" Expat "$(sed -n 's/^License: //p' "$copyright" 2>/dev/null)"
+  check "$1: licence text" "$(sed -n '/^Permission/,$p' "$SOURCE/LICENSE")" \
+    "$(sed -n '/^License:/,$p' "$copyright" 2>/dev/null | tail -n +2 | sed 's/^ //; s/^\.$//')"
+  check "$1: changelog gzip header" "1f8b0800000000000203" \
+    "$(od -An -tx1 -N10 "$changelog" 2>/dev/null | tr -d ' \n')"
+  check "$1: newest changelog entry" "kelvo ($VERSION) unstable; urgency=medium" \
+    "$(gzip -dc "$changelog" 2>/dev/null | head -1)"
+}
+VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
+
 # cmake --install into a temporary prefix.
 prefix=$WORK/prefix
 install_log=$(cmake --install "$BUILD" --prefix "$prefix" 2>&1)
@@ -65,6 +86,7 @@ check "installed program" yes "$([ -x "$prefix/bin/kelvo" ] && echo yes)"
 [ -x "$prefix/bin/kelvo" ] || echo "$install_log"
 check_program "installed" "$prefix/bin/kelvo"
 check_manual "installed" "$prefix/share/man"
+check_docs "installed" "$prefix/share/doc/kelvo"
 
 # The Debian package, unpacked into a temporary root.
 packages=$WORK/packages
@@ -76,16 +98,21 @@ if [ -z "$deb" ]; then
   echo "$cpack_log"
 else
   check "package name" kelvo "$(dpkg-deb -f "$deb" Package)"
-  check "package maintainer" "KELVO developers" "$(dpkg-deb -f "$deb" Maintainer)"
+  check "package maintainer has a mail address" yes \
+    "$(dpkg-deb -f "$deb" Maintainer | grep -qE '^KELVO developers <[^ @]+@[^ @]+>$' && echo yes)"
+  check "package version" "$VERSION" "$(dpkg-deb -f "$deb" Version)"
   check "package depends on the C library" yes \
     "$(dpkg-deb -f "$deb" Depends | grep -q 'libc6' && echo yes)"
   check "package files" "./usr/bin/kelvo
+./usr/share/doc/kelvo/changelog
+./usr/share/doc/kelvo/copyright
 ./usr/share/man/man1/kelvo.1" \
     "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's/\.gz$//' | sort)"
   root=$WORK/root
   dpkg-deb -x "$deb" "$root"
   check_program "packaged" "$root/usr/bin/kelvo"
   check_manual "packaged" "$root/usr/share/man"
+  check_docs "packaged" "$root/usr/share/doc/kelvo"
 fi
 
 finish

@@ -6,76 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
-#include "platform/devices/serial_line.h"
 #include "base/failure.h"
+#include "base/write_all.h"
+#include "platform/devices/device_sink.h"
+#include "platform/devices/serial_line.h"
 
 namespace kelvo {
 namespace {
 
-
-// Writes all of `bytes` to `fd`, retrying short writes; false when the device refuses.
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A printer or serial device opened for writing. Every byte is written by itself, so that a
-// refused byte is known exactly and nothing waits in a buffer of ours. A serial line is
-// drained at close and given back the settings it had before it was opened.
-class DeviceWriter final : public ByteSink {
- public:
-  DeviceWriter(int fd, FailureCode refusedCode, std::optional<termios> lineToRestore = std::nullopt)
-      : fd_(fd), refusedCode_(refusedCode), lineToRestore_(lineToRestore) {}
-  ~DeviceWriter() override { release(); }
-
-  void write(std::string_view bytes) override {
-    for (const char& byte : bytes) {
-      if (!writeAll(fd_, std::string_view(&byte, 1))) {
-        release();
-        raiseFailure(refusedCode_);
-      }
-    }
-  }
-
-  // Everything written has left the port when this returns.
-  void close() override {
-    if (fd_ < 0) return;
-    int drained = 0;
-    if (lineToRestore_) {
-      do drained = tcdrain(fd_);
-      while (drained != 0 && errno == EINTR);
-    }
-    const bool closed = release();
-    if (drained != 0 || !closed) raiseFailure(refusedCode_);
-  }
-
- private:
-  bool release() {
-    if (fd_ < 0) return true;
-    if (lineToRestore_) tcsetattr(fd_, TCSANOW, &*lineToRestore_);
-    // Linux closes the descriptor even when close reports EINTR.
-    const bool closed = ::close(fd_) == 0 || errno == EINTR;
-    fd_ = -1;
-    return closed;
-  }
-
-  int fd_;
-  FailureCode refusedCode_;
-  std::optional<termios> lineToRestore_;
-};
-
 // Standard output as the system's direct console output; it stays open when closed.
-class ConsoleOutput final : public ByteSink {
+class StandardOutputSink final : public ByteSink {
  public:
   void write(std::string_view bytes) override {
-    if (!writeAll(STDOUT_FILENO, bytes)) raiseFailure(DEVICE_IO_ERROR);
+    if (writeAll(STDOUT_FILENO, bytes) != 0) raiseFailure(DEVICE_IO_ERROR);
   }
   void close() override {}
 };
@@ -130,7 +74,7 @@ std::string serialDevicePath(const std::string& deviceDirectory, int port) {
 
 std::unique_ptr<ByteSink> HostPorts::openPrinter(int port) {
   const int fd = openDevice(printerDevicePath(deviceDirectory_, port), 0);
-  return std::make_unique<DeviceWriter>(fd, DEVICE_UNAVAILABLE);
+  return deviceSink(fd, [](int) { return DEVICE_UNAVAILABLE; });
 }
 
 std::unique_ptr<ByteSink> HostPorts::openSerial(int port, std::string_view settings) {
@@ -140,11 +84,12 @@ std::unique_ptr<ByteSink> HostPorts::openSerial(int port, std::string_view setti
   const int fd = openDevice(serialDevicePath(deviceDirectory_, port), O_NONBLOCK);
   const termios earlier = applySerialSettings(fd, wanted);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<DeviceWriter>(fd, DEVICE_IO_ERROR, earlier);
+  return deviceSink(fd, [](int) { return DEVICE_IO_ERROR; }, earlier);
 }
 
 std::unique_ptr<ByteSink> HostPorts::openConsoleOutput() {
-  return std::make_unique<ConsoleOutput>();
+  if (consoleOutput_ == ConsoleOutput::Display) return nullptr;
+  return std::make_unique<StandardOutputSink>();
 }
 
 }  // namespace kelvo

@@ -14,16 +14,17 @@ namespace kelvo {
 class Ports {
  public:
   virtual ~Ports() = default;
-  // Opens printer port `port` (1 to 3) for writing; every byte goes to the port by itself.
-  // An absent port raises 68 "Device unavailable"; a refused byte closes the port and raises 68.
+  // Opens printer port `port` (1 to 3) for writing; every write reaches the port at once.
+  // An absent port raises 68 "Device unavailable"; a refused write closes the port and raises 68.
   virtual std::unique_ptr<ByteSink> openPrinter(int port) = 0;
   // Opens serial port `port` (1 or 2) with the settings text after the colon ("speed,parity,
   // data bits,stop bits", see readSerialSettings). Settings that cannot be applied raise 64
-  // "Bad file name"; an absent port raises 68; a refused byte closes the port and raises 57
+  // "Bad file name"; an absent port raises 68; a refused write closes the port and raises 57
   // "Device I/O error".
   virtual std::unique_ptr<ByteSink> openSerial(int port, std::string_view settings) = 0;
-  // The system's direct console output (standard output). Bytes pass unchanged; a refused
-  // byte raises 57. Closing leaves standard output open.
+  // The system's direct console output. Standard output redirected: a sink that passes the
+  // bytes to it unchanged (a refused write raises 57; closing leaves standard output open).
+  // Standard output the display: nullptr, as the console itself takes the bytes (byte_sink.h).
   virtual std::unique_ptr<ByteSink> openConsoleOutput() = 0;
 };
 
@@ -34,11 +35,16 @@ std::string printerDevicePath(const std::string& deviceDirectory, int port);
 // The host node of serial port `port` (1, 2, ...) under `deviceDirectory`: ttyS(port-1).
 std::string serialDevicePath(const std::string& deviceDirectory, int port);
 
+// Where the system's direct console output goes: standard output as it is, or (standard output
+// being the terminal the console is shown on) the console.
+enum class ConsoleOutput { StandardOutput, Display };
+
 // The ports of this host, under /dev: printerDevicePath and serialDevicePath name their nodes,
 // and a port whose node is not a character device is absent.
 class HostPorts : public Ports {
  public:
-  HostPorts() : HostPorts("/dev") {}
+  explicit HostPorts(ConsoleOutput consoleOutput = ConsoleOutput::StandardOutput)
+      : consoleOutput_(consoleOutput) {}
   // Looks for the device nodes under `deviceDirectory` instead of /dev (tests point it at a
   // directory of links to a pseudo-terminal, /dev/null and /dev/full).
   explicit HostPorts(std::string deviceDirectory) : deviceDirectory_(std::move(deviceDirectory)) {}
@@ -48,7 +54,8 @@ class HostPorts : public Ports {
   std::unique_ptr<ByteSink> openConsoleOutput() override;
 
  private:
-  std::string deviceDirectory_;
+  ConsoleOutput consoleOutput_ = ConsoleOutput::StandardOutput;
+  std::string deviceDirectory_ = "/dev";
 };
 
 }  // namespace kelvo

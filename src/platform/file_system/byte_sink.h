@@ -1,4 +1,9 @@
 // A file or device opened for writing a report.
+//
+// The console is no sink of this layer: it belongs to the text console above. Where a report
+// file or device is the console itself (the DOS device CON, or the system's console output
+// while standard output is the display), opening it gives no sink (nullptr), and the caller
+// writes the bytes on the console.
 #pragma once
 
 #include <string_view>

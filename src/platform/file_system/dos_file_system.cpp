@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "base/failure.h"
+#include "platform/devices/device_sink.h"
+#include "platform/devices/ports.h"
 #include "platform/file_system/dos_names.h"
 #include "platform/file_system/host_files.h"
-#include "platform/devices/ports.h"
-#include "base/failure.h"
 
 namespace kelvo {
 namespace {
-
 
 bool sameNode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
@@ -51,9 +51,20 @@ bool isNormalFile(const std::string& directory, const DirectoryEntry& entry) {
   return S_ISREG(node.st_mode);
 }
 
+// What a DOS device's refusal of a write means. The Linux printer drivers tell a printer out of
+// paper (ENOSPC) and one off line or failing (EIO) apart; other refusals are device I/O errors.
+FailureCode printerRefusal(int error) {
+  switch (error) {
+    case ENOSPC: return OUT_OF_PAPER;
+    case EIO: return DEVICE_FAULT;
+    default: return DEVICE_IO_ERROR;
+  }
+}
+FailureCode serialRefusal(int /*error*/) { return DEVICE_IO_ERROR; }
+
 // Opens a host character device for writing, in raw mode. A node that is absent or no
 // character device, or that no driver serves, is unavailable (68).
-std::unique_ptr<ByteSink> openCharacterDevice(const std::string& hostPath) {
+std::unique_ptr<ByteSink> openCharacterDevice(const std::string& hostPath, DeviceRefusal refusal) {
   struct stat known;
   if (stat(hostPath.c_str(), &known) != 0 || !S_ISCHR(known.st_mode)) raiseFailure(DEVICE_UNAVAILABLE);
   int error = 0;
@@ -62,7 +73,7 @@ std::unique_ptr<ByteSink> openCharacterDevice(const std::string& hostPath) {
     raiseFailure(error == ENXIO || error == ENODEV || error == ENOENT ? DEVICE_UNAVAILABLE
                                                                        : reportOpenFailure(error));
   }
-  return characterDeviceSink(fd);
+  return rawDeviceSink(fd, refusal);
 }
 
 }  // namespace
@@ -73,10 +84,8 @@ std::optional<std::string> hostWorkingDirectory() {
   return std::string(directory.get());
 }
 
-DosFileSystem::DosFileSystem(ConsoleWriter console, std::optional<std::string> workingDirectory,
-                             std::string deviceDirectory)
-    : console_(std::move(console)),
-      workingDirectory_(std::move(workingDirectory)),
+DosFileSystem::DosFileSystem(std::optional<std::string> workingDirectory, std::string deviceDirectory)
+    : workingDirectory_(std::move(workingDirectory)),
       deviceDirectory_(std::move(deviceDirectory)) {}
 
 std::optional<std::string> DosFileSystem::currentDirectory() {
@@ -163,12 +172,11 @@ std::unique_ptr<ByteSink> DosFileSystem::openDevice(const DosDevice& device) {
     case DosDevice::Kind::nul:
       return discardingSink();
     case DosDevice::Kind::console:
-      if (!console_) raiseFailure(DEVICE_UNAVAILABLE);
-      return forwardingSink(console_);
+      return nullptr;  // the console's own device, written by the console
     case DosDevice::Kind::printer:
-      return openCharacterDevice(printerDevicePath(deviceDirectory_, device.unit));
+      return openCharacterDevice(printerDevicePath(deviceDirectory_, device.unit), printerRefusal);
     case DosDevice::Kind::serial:
-      return openCharacterDevice(serialDevicePath(deviceDirectory_, device.unit));
+      return openCharacterDevice(serialDevicePath(deviceDirectory_, device.unit), serialRefusal);
   }
   raiseFailure(DEVICE_UNAVAILABLE);
 }

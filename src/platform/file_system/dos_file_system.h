@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,13 +20,10 @@ std::optional<std::string> hostWorkingDirectory();
 
 class DosFileSystem : public FileSystem {
  public:
-  using ConsoleWriter = std::function<void(std::string_view)>;
-
   // The file system seen from `workingDirectory` (the current directory of C:, an absolute
-  // host path; std::nullopt when unknown). Bytes written to the device CON go to `console`.
-  // The devices PRN, LPTn, AUX and COMn are looked for under `deviceDirectory`.
-  explicit DosFileSystem(ConsoleWriter console,
-                         std::optional<std::string> workingDirectory = hostWorkingDirectory(),
+  // host path; std::nullopt when unknown). The devices PRN, LPTn, AUX and COMn are looked for
+  // under `deviceDirectory`.
+  explicit DosFileSystem(std::optional<std::string> workingDirectory = hostWorkingDirectory(),
                          std::string deviceDirectory = "/dev");
 
   bool inputPresent(std::string_view inputPath) override;
@@ -44,7 +40,6 @@ class DosFileSystem : public FileSystem {
   std::unique_ptr<ByteSink> openReportFile(const std::string& hostPath);
   std::unique_ptr<ByteSink> createReportFile(const std::string& hostPath);
 
-  ConsoleWriter console_;
   std::optional<std::string> workingDirectory_;
   std::string deviceDirectory_;
   HostDirectories directories_;

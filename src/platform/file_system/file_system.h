@@ -27,8 +27,9 @@ class FileSystem {
   virtual std::unique_ptr<ByteSource> openInput(std::string_view inputPath) = 0;
 
   // Opens a report target that is a DOS path (a file or a DOS device name) for writing: a
-  // new file is created, an existing one emptied once every check has passed. Raises with the
-  // report writer's codes (64, 68, 76, 67, 75, 70, 57); the input file is never a target (75).
+  // new file is created, an existing one emptied once every check has passed. The device CON,
+  // in any directory, gives nullptr: it is the console (byte_sink.h). Raises with the report
+  // writer's codes (64, 68, 76, 67, 75, 70, 57); the input file is never a target (75).
   virtual std::unique_ptr<ByteSink> openReport(std::string_view target) = 0;
 };
 

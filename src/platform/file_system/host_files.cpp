@@ -1,14 +1,13 @@
 #include "platform/file_system/host_files.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "base/failure.h"
+#include "base/write_all.h"
 
 namespace kelvo {
 namespace {
@@ -86,14 +85,8 @@ class DiskFileSink final : public ByteSink {
  private:
   // Writes the gathered bytes out; returns the failure code, 0 when all were written.
   FailureCode writeBuffer() {
-    size_t done = 0;
-    while (done < used_) {
-      const ssize_t n = ::write(fd_, buffer_ + done, used_ - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return writeFailure(errno);
-      if (n == 0) return DISK_FULL;
-      done += static_cast<size_t>(n);
-    }
+    const int error = writeAll(fd_, std::string_view(buffer_, used_));
+    if (error != 0) return error == WRITE_TOOK_NOTHING ? DISK_FULL : writeFailure(error);
     used_ = 0;
     return NO_FAILURE;
   }
@@ -110,79 +103,17 @@ class DiskFileSink final : public ByteSink {
   size_t used_ = 0;
 };
 
-class CharacterDeviceSink final : public ByteSink {
- public:
-  explicit CharacterDeviceSink(int fd) : fd_(fd) {
-    if (!isatty(fd_)) return;
-    termios settings;
-    if (tcgetattr(fd_, &settings) != 0) fail();
-    saved_ = settings;
-    // Raw as cfmakeraw makes it, but the speed, parity and character size stay the port's.
-    const tcflag_t lineSettings = settings.c_cflag;
-    cfmakeraw(&settings);
-    settings.c_cflag = lineSettings;
-    if (tcsetattr(fd_, TCSANOW, &settings) != 0) fail();
-  }
-
-  ~CharacterDeviceSink() override { release(); }
-
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n != static_cast<ssize_t>(bytes.size())) fail();
-      return;
-    }
-  }
-
-  void close() override {
-    if (fd_ >= 0 && release() != 0) raiseFailure(DEVICE_IO_ERROR);
-  }
-
- private:
-  int release() {
-    if (fd_ < 0) return 0;
-    if (saved_) tcsetattr(fd_, TCSANOW, &*saved_);
-    return closeDescriptor(fd_);
-  }
-
-  [[noreturn]] void fail() {
-    release();
-    raiseFailure(DEVICE_IO_ERROR);
-  }
-
-  int fd_;
-  std::optional<termios> saved_;
-};
-
 class DiscardingSink final : public ByteSink {
  public:
   void write(std::string_view) override {}
   void close() override {}
 };
 
-class ForwardingSink final : public ByteSink {
- public:
-  explicit ForwardingSink(std::function<void(std::string_view)> writer) : writer_(std::move(writer)) {}
-  void write(std::string_view bytes) override {
-    if (!bytes.empty()) writer_(bytes);
-  }
-  void close() override {}
-
- private:
-  std::function<void(std::string_view)> writer_;
-};
-
 }  // namespace
 
 std::unique_ptr<ByteSource> hostFileSource(int fd) { return std::make_unique<HostFileSource>(fd); }
 std::unique_ptr<ByteSink> diskFileSink(int fd) { return std::make_unique<DiskFileSink>(fd); }
-std::unique_ptr<ByteSink> characterDeviceSink(int fd) { return std::make_unique<CharacterDeviceSink>(fd); }
 std::unique_ptr<ByteSink> discardingSink() { return std::make_unique<DiscardingSink>(); }
-
-std::unique_ptr<ByteSink> forwardingSink(std::function<void(std::string_view)> writer) {
-  return std::make_unique<ForwardingSink>(std::move(writer));
-}
 
 FailureCode inputOpenFailure(int error) {
   switch (error) {

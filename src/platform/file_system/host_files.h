@@ -1,9 +1,7 @@
-// Host files and devices opened through the DOS view: the input file, a report file with its
-// 512-byte buffer, a character device in raw mode, NUL and the console; and what the host's
-// refusals mean as failure codes.
+// Host files opened through the DOS view: the input file, a report file with its 512-byte
+// buffer, and NUL; and what the host's refusals mean as failure codes.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -19,22 +17,13 @@ std::unique_ptr<ByteSource> hostFileSource(int fd);
 
 // Writes to the open disk file `fd` (owned) through a 512-byte buffer: the host is asked to
 // write only when 512 bytes have gathered and at close. The disk filling up (no space, quota,
-// file-size limit with SIGXFSZ ignored, or a write taking fewer bytes) closes the file and
+// file-size limit with SIGXFSZ ignored, or a write taking no byte) closes the file and
 // raises 61; an I/O error 57; a lock 70; any other error 75. Destroyed unclosed, it writes out
 // what it can and closes.
 std::unique_ptr<ByteSink> diskFileSink(int fd);
 
-// Writes to the open character device `fd` (owned), every write passed on at once. A
-// terminal is switched to raw mode (no processing of the bytes; its line settings stay) and
-// given back its settings at close; a refused switch closes it and raises 57. A write the
-// device refuses or takes in part closes it and raises 57.
-std::unique_ptr<ByteSink> characterDeviceSink(int fd);
-
 // NUL: takes every byte and keeps none.
 std::unique_ptr<ByteSink> discardingSink();
-
-// Passes every write on at once to `writer` (CON, the console).
-std::unique_ptr<ByteSink> forwardingSink(std::function<void(std::string_view)> writer);
 
 // The failure code of a refused open of the input file (errno `error`).
 FailureCode inputOpenFailure(int error);

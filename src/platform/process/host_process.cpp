@@ -5,16 +5,11 @@
 #include <cerrno>
 #include <ctime>
 
+#include "base/write_all.h"
+
 namespace kelvo {
 
-void writeStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
+void writeStandardOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 void pauseBriefly() {
   timespec pause{0, 500'000'000};
