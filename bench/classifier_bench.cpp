@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   for (const ClassifierTarget& target : highwayTargets()) targets.push_back(target);
 #endif
   for (const ClassifierTarget& target : targets) {
-    benchmark::RegisterBenchmark(target.name, classifyBlock, target.classify)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(target.name, classifyBlock, target.classify)
+        ->Unit(benchmark::kMicrosecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -3,40 +3,16 @@
 // fuzzer-chosen sizes, with an arbitrary delimiter (one byte, several, or none) and classifier
 // target, against the reading and splitting rules taken literally (tests/record_rules.h): the
 // same records, field lengths, held bytes and failure.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "analysis/byte_classifier.h"
 #include "fuzz_input.h"
+#include "memory_byte_source.h"
 #include "record_rules.h"
 
 namespace kelvo::fuzz {
 namespace {
-
-// The file in memory, handed out in chunks whose sizes repeat the given list (0: as much as
-// the reader asks for); each chunk is one block of the reader.
-class ChunkSource : public ByteSource {
- public:
-  ChunkSource(std::string_view data, std::string_view sizes) : data_(data), sizes_(sizes) {}
-  size_t read(char* buffer, size_t capacity) override {
-    size_t size = std::min(capacity, data_.size() - handedOut_);
-    if (!sizes_.empty()) {
-      const size_t chosen = static_cast<uint8_t>(sizes_[turn_++ % sizes_.size()]);
-      if (chosen != 0) size = std::min(size, chosen);
-    }
-    std::copy_n(data_.data() + handedOut_, size, buffer);
-    handedOut_ += size;
-    return size;
-  }
-  void close() override {}
-
- private:
-  std::string_view data_;
-  std::string_view sizes_;
-  size_t handedOut_ = 0;
-  size_t turn_ = 0;
-};
 
 const std::vector<ClassifierTarget> TARGETS = classifierTargets();
 
@@ -54,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view sizes = input.bytes(input.byte() % 16);
   const int64_t settingsBytes = STRING_SPACE - static_cast<int64_t>(input.number(2));
   const std::string_view file = input.rest();
-  fuzz::ChunkSource source(file, sizes);
+  std::vector<size_t> chunks;
+  for (const char chunk : sizes) chunks.push_back(static_cast<uint8_t>(chunk));
+  MemoryByteSource source(file, std::move(chunks));
   fuzz::expect(rules::runReader(source, delimiter, settingsBytes) ==
                    rules::run(file, delimiter, settingsBytes),
                "the record pass and the rules disagree");

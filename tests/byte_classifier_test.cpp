@@ -52,7 +52,8 @@ TEST(ByteClassifier, MarksEveryByteOfEachKindOnEveryTarget) {
       }
       const char delimiter = alphabet[random() % sizeof alphabet];
       const size_t words = (size + 63) / 64;
-      std::vector<uint64_t> lineEnds(words + 1, ~uint64_t{0}), delimiters(lineEnds), quotes(lineEnds);
+      std::vector<uint64_t> lineEnds(words + 1, ~uint64_t{0}), delimiters(lineEnds),
+          quotes(lineEnds);
       const MaskWords out{lineEnds.data(), delimiters.data(), quotes.data()};
       ASSERT_EQ(classifyBytes(data, size, delimiter, out), rare) << size;
       for (size_t i = 0; i < 64 * words; ++i) {

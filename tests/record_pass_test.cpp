@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/byte_classifier.h"
-#include "chunked_byte_source.h"
+#include "memory_byte_source.h"
 #include "record_rules.h"
 
 namespace kelvo {
@@ -48,11 +48,13 @@ TEST_P(RecordPass, AgreesWithTheRulesOnRandomBytesWhereverTheBlocksBreak) {
     const std::string& delimiter = DELIMITERS[round % std::size(DELIMITERS)];
     const int64_t settings = round % 5 == 0 ? STRING_SPACE - 300 - random() % 600 : 12;
     const rules::Outcome expected = rules::run(data, delimiter, settings);
-    for (size_t chunk : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{1} << 20}) {
-      ChunkedByteSource source(data, chunk, round);
+    for (size_t chunk : {size_t{1}, size_t{63}, size_t{64}, size_t{1} << 20}) {
+      MemoryByteSource source(data, chunk);
       ASSERT_EQ(rules::runReader(source, delimiter, settings), expected)
           << "round " << round << " in chunks of " << chunk;
     }
+    auto randomChunks = MemoryByteSource::withRandomChunks(data, round);
+    ASSERT_EQ(rules::runReader(randomChunks, delimiter, settings), expected) << "round " << round;
   }
 }
 
@@ -77,9 +79,9 @@ TEST_P(RecordPass, AgreesWithTheRulesAcrossLargeBlocks) {
     const rules::Outcome expected = rules::run(data, delimiter, 12);
     ASSERT_GT(expected.records.size(), 500u);
     ASSERT_EQ(expected.failure, ILLEGAL_FUNCTION_CALL);
-    ChunkedByteSource whole(data, 1u << 30);
+    MemoryByteSource whole(data);
     EXPECT_EQ(rules::runReader(whole, delimiter, 12), expected);
-    ChunkedByteSource randomChunks(data, 0, 5);
+    auto randomChunks = MemoryByteSource::withRandomChunks(data, 5);
     EXPECT_EQ(rules::runReader(randomChunks, delimiter, 12), expected);
   }
 }
@@ -88,7 +90,8 @@ std::string targetName(const ::testing::TestParamInfo<ClassifierTarget>& info) {
   return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, RecordPass, ::testing::ValuesIn(classifierTargets()), targetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, RecordPass, ::testing::ValuesIn(classifierTargets()),
+                         targetName);
 
 }  // namespace
 }  // namespace kelvo

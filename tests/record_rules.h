@@ -127,7 +127,8 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
       return outcome;
     }
     Record record{line, {}, 0};
-    for (int i = 1; i <= count; ++i) record.lengths.push_back(static_cast<int32_t>(fieldText[i].size()));
+    for (int i = 1; i <= count; ++i)
+      record.lengths.push_back(static_cast<int32_t>(fieldText[i].size()));
     for (const std::string& text : fieldText) record.heldBytes += static_cast<int64_t>(text.size());
     outcome.records.push_back(record);
   }

@@ -42,7 +42,9 @@ bool classifyPlain(const char* data, size_t words, char delimiter, const MaskWor
 
 #if defined(__x86_64__)
 
-inline uint64_t movemask16(__m128i equal) { return static_cast<uint16_t>(_mm_movemask_epi8(equal)); }
+inline uint64_t movemask16(__m128i equal) {
+  return static_cast<uint16_t>(_mm_movemask_epi8(equal));
+}
 
 // SSE2, which every x86-64 has: four 16-byte compares per kind and word.
 bool classifySse2(const char* data, size_t words, char delimiter, const MaskWords& out) {
@@ -51,10 +53,11 @@ bool classifySse2(const char* data, size_t words, char delimiter, const MaskWord
   __m128i odd = _mm_setzero_si128();
   for (size_t w = 0; w < words; ++w) {
     uint64_t lineEnds = 0, delimiters = 0, quotes = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 64 * w + 16 * part));
+    for (size_t part = 0; part < 4; ++part) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 64 * w + 16 * part));
       const __m128i rare = _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, eof));
-      const int shift = 16 * part;
+      const size_t shift = 16 * part;
       odd = _mm_or_si128(odd, rare);
       lineEnds |= movemask16(_mm_or_si128(rare, _mm_cmpeq_epi8(bytes, cr))) << shift;
       delimiters |= movemask16(_mm_cmpeq_epi8(bytes, delim)) << shift;
@@ -80,10 +83,12 @@ bool classifySse2(const char* data, size_t words, char delimiter, const MaskWord
   __m256i odd = _mm256_setzero_si256();
   for (size_t w = 0; w < words; ++w) {
     uint64_t lineEnds = 0, delimiters = 0, quotes = 0;
-    for (int half = 0; half < 2; ++half) {
-      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w + 32 * half));
-      const __m256i rare = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, nul), _mm256_cmpeq_epi8(bytes, eof));
-      const int shift = 32 * half;
+    for (size_t half = 0; half < 2; ++half) {
+      const __m256i bytes =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w + 32 * half));
+      const __m256i rare =
+          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, nul), _mm256_cmpeq_epi8(bytes, eof));
+      const size_t shift = 32 * half;
       odd = _mm256_or_si256(odd, rare);
       lineEnds |= movemask32(_mm256_or_si256(rare, _mm256_cmpeq_epi8(bytes, cr))) << shift;
       delimiters |= movemask32(_mm256_cmpeq_epi8(bytes, delim)) << shift;
@@ -134,7 +139,7 @@ bool classifyNeon(const char* data, size_t words, char delimiter, const MaskWord
   for (size_t w = 0; w < words; ++w) {
     const uint8_t* at = reinterpret_cast<const uint8_t*>(data + 64 * w);
     uint8x16_t rare[4], ends[4], delims[4], quotes[4];
-    for (int part = 0; part < 4; ++part) {
+    for (size_t part = 0; part < 4; ++part) {
       const uint8x16_t bytes = vld1q_u8(at + 16 * part);
       rare[part] = vorrq_u8(vceqzq_u8(bytes), vceqq_u8(bytes, eof));
       ends[part] = vorrq_u8(rare[part], vceqq_u8(bytes, cr));
@@ -151,20 +156,41 @@ bool classifyNeon(const char* data, size_t words, char delimiter, const MaskWord
 
 #endif
 
-std::vector<ClassifierTarget> compiledTargets() {
-  std::vector<ClassifierTarget> targets{{"plain", classifyPlain}};
+bool always() noexcept { return true; }
 #if defined(__x86_64__)
-  targets.push_back({"sse2", classifySse2});
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) targets.push_back({"avx2", classifyAvx2});
-  if (__builtin_cpu_supports("avx512bw")) targets.push_back({"avx512", classifyAvx512});
-#elif defined(__aarch64__)
-  targets.push_back({"neon", classifyNeon});
+bool hasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
+bool hasAvx512() noexcept { return __builtin_cpu_supports("avx512bw"); }
 #endif
-  return targets;
+
+// Every target compiled in, plainest first, with the test whether this processor runs it.
+struct Candidate {
+  ClassifierTarget target;
+  bool (*runsHere)() noexcept;
+};
+
+constexpr Candidate CANDIDATES[] = {
+    {{"plain", classifyPlain}, always},
+#if defined(__x86_64__)
+    {{"sse2", classifySse2}, always},
+    {{"avx2", classifyAvx2}, hasAvx2},
+    {{"avx512", classifyAvx512}, hasAvx512},
+#elif defined(__aarch64__)
+    {{"neon", classifyNeon}, always},
+#endif
+};
+
+ClassifierTarget bestTarget() noexcept {
+#if defined(__x86_64__)
+  __builtin_cpu_init();  // the processor's features may be asked before main
+#endif
+  ClassifierTarget best = CANDIDATES[0].target;
+  for (const Candidate& candidate : CANDIDATES) {
+    if (candidate.runsHere()) best = candidate.target;
+  }
+  return best;
 }
 
-ClassifierTarget chosen = compiledTargets().back();
+ClassifierTarget chosen = bestTarget();
 
 }  // namespace
 
@@ -194,11 +220,18 @@ bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimite
     masks.quotes.resize(words);
   }
   const MaskWords out{masks.lineEnds.data(), masks.delimiters.data(), masks.quotes.data()};
-  if (size % 64 == 0) out.lineEnds[words - 1] = out.delimiters[words - 1] = out.quotes[words - 1] = 0;
+  if (size % 64 == 0)
+    out.lineEnds[words - 1] = out.delimiters[words - 1] = out.quotes[words - 1] = 0;
   return classifyBytes(data, size, delimiter, out);
 }
 
-std::vector<ClassifierTarget> classifierTargets() { return compiledTargets(); }
+std::vector<ClassifierTarget> classifierTargets() {
+  std::vector<ClassifierTarget> targets;
+  for (const Candidate& candidate : CANDIDATES) {
+    if (candidate.runsHere()) targets.push_back(candidate.target);
+  }
+  return targets;
+}
 
 void useClassifierTarget(const ClassifierTarget& target) { chosen = target; }
 

@@ -18,7 +18,8 @@ struct MaskWords {
 };
 
 // Classifies `words` whole 64-byte words of `data`. Returns true when a 00h or 1Ah is among them.
-using ClassifyWords = bool (*)(const char* data, size_t words, char delimiter, const MaskWords& out);
+using ClassifyWords = bool (*)(const char* data, size_t words, char delimiter,
+                               const MaskWords& out);
 
 // One way of classifying, for one kind of processor.
 struct ClassifierTarget {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "analysis/byte_classifier.h"
-#include "base/limits.h"
 #include "base/failure.h"
+#include "base/limits.h"
 
 namespace kelvo {
 
@@ -110,7 +110,8 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, RecordFields& f
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
-  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(OUT_OF_STRING_SPACE);
+  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE)
+    raiseFailure(OUT_OF_STRING_SPACE);
   // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
   // of size checks. New positions hold no text yet.
   const size_t room = static_cast<size_t>(lineBytes) + 2;

@@ -3,15 +3,15 @@
 #include <bit>
 #include <cstring>
 
+#include "base/failure.h"
 #include "base/limits.h"
 #include "platform/file_system/byte_source.h"
-#include "base/failure.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr size_t BLOCK_SIZE = 256 * 1024;
+constexpr size_t BLOCK_SIZE = size_t{256} * 1024;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char NUL = '\0';
@@ -33,7 +33,8 @@ struct LineLimit {
 
 LineLimit lineLimit(int64_t otherTexts) {
   const int64_t space = STRING_SPACE - otherTexts;
-  return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE} : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
+  return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE}
+                          : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
 void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
@@ -46,12 +47,16 @@ void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
 std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
   if (inBlock) {
     const size_t begin = static_cast<size_t>(line.data() - r.block.data());
-    r.classified = {r.block.data(), r.masks.delimiters.data(), r.masks.quotes.data(), begin,
-                    begin + line.size(), r.delimiter};
+    r.classified = {r.block.data(), r.masks.delimiters.data(), r.masks.quotes.data(),
+                    begin,          begin + line.size(),       r.delimiter};
   } else {
     classifyInto(r.joinedMasks, r.joined.data(), r.joined.size(), delimiterByte(r.delimiter));
-    r.classified = {r.joined.data(), r.joinedMasks.delimiters.data(), r.joinedMasks.quotes.data(),
-                    0, r.joined.size(), r.delimiter};
+    r.classified = {r.joined.data(),
+                    r.joinedMasks.delimiters.data(),
+                    r.joinedMasks.quotes.data(),
+                    0,
+                    r.joined.size(),
+                    r.delimiter};
   }
   return r.currentLine = line;
 }
@@ -94,7 +99,8 @@ bool readBlock(LineReader& r) {
   // 00h and 1Ah are rare: only a block that holds one of them is searched for the 1Ah.
   if (classifyInto(r.masks, data, got, delimiterByte(r.delimiter))) {
     const void* endOfFile = std::memchr(data, END_OF_FILE, got);
-    if (endOfFile != nullptr) r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
+    if (endOfFile != nullptr)
+      r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
   }
   r.lastBlock = got == 0 || r.blockEnd < got;
   r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);

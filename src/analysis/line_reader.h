@@ -82,10 +82,15 @@ inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
     const size_t stop = nextLineStop(reader, begin);
     const char* const data = reader.block.data();
     const auto length = static_cast<int64_t>(stop - begin);
-    if (stop + 1 < reader.blockEnd && data[stop] == '\r' && (stop == begin || data[stop - 1] != '\n') &&
-        length <= MAX_LINE && length + otherTexts <= STRING_SPACE) {
+    if (stop + 1 < reader.blockEnd && data[stop] == '\r' &&
+        (stop == begin || data[stop - 1] != '\n') && length <= MAX_LINE &&
+        length + otherTexts <= STRING_SPACE) {
       reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
-      reader.classified = {data, reader.masks.delimiters.data(), reader.masks.quotes.data(), begin, stop,
+      reader.classified = {data,
+                           reader.masks.delimiters.data(),
+                           reader.masks.quotes.data(),
+                           begin,
+                           stop,
                            reader.delimiter};
       return reader.currentLine = std::string_view(data + begin, stop - begin);
     }
