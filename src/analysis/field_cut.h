@@ -25,28 +25,47 @@ struct FieldCut {
   int32_t count() const { return static_cast<int32_t>(next - first); }
 };
 
+// Writes the gaps between stops[0..count] as the lengths of `count` fields over those held at
+// `length`; returns the sum of the lengths replaced. The held texts take at most STRING_SPACE
+// bytes, so that sum fits 32 bits, and the loop is one the compiler turns into vector code.
+inline int32_t takeGaps(int32_t* __restrict length, const uint32_t* __restrict stops,
+                        int32_t count) {
+  int32_t replaced = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    replaced += length[i];
+    length[i] = static_cast<int32_t>(stops[i + 1] - stops[i] - 1);
+  }
+  return replaced;
+}
+
 // A line at a one-byte delimiter without double quotes: every delimiter bit ends a field, so the
-// fields are the gaps between the bits, taken a mask word at a time with no bound check per
-// field. A delimiter that closes the line opens no field after it. Returns the bytes the fields
-// hold.
-inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut) {
-  size_t field = line.begin;  // where the field being cut begins
+// fields are the gaps between the bits. The bits' places are gathered first (`stops`, with room
+// for the line's bytes and two more), a mask word at a time with no test per field, and the
+// gaps taken after in a loop the compiler turns into vector code. A delimiter that closes the
+// line opens no field after it. Returns the bytes the fields hold.
+inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32_t* stops) {
+  // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
+  stops[0] = static_cast<uint32_t>(line.begin - 1);
+  uint32_t* stop = stops + 1;
   size_t word = line.begin / 64;
   const size_t last = line.end / 64;
   uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
   for (;;) {
     if (word == last) bits &= (uint64_t{1} << (line.end % 64)) - 1;
-    for (const size_t base = 64 * word; bits != 0; bits &= bits - 1) {
-      const size_t at = base + static_cast<unsigned>(std::countr_zero(bits));
-      cut.take(at - field);
-      field = at + 1;
+    for (const auto base = static_cast<uint32_t>(64 * word); bits != 0; bits &= bits - 1) {
+      *stop++ = base + static_cast<uint32_t>(std::countr_zero(bits));
     }
     if (word == last) break;
     bits = line.delimiters[++word];
   }
-  const int32_t delimiters = cut.count();
-  if (field < line.end || delimiters == 0) cut.take(line.end - field);
-  return static_cast<int64_t>(line.end - line.begin) - delimiters;
+  const auto end = static_cast<uint32_t>(line.end);
+  if (stop == stops + 1 || stop[-1] + 1 < end) *stop++ = end;  // the field after the last delimiter
+  const auto count = static_cast<int32_t>(stop - stops - 1);
+  cut.replaced += takeGaps(cut.first, stops, count);
+  cut.next = cut.first + count;
+  // Places count modulo 2^32 (stops[0] wraps for a line at the start of its buffer); their
+  // differences are exact.
+  return static_cast<int64_t>(static_cast<uint32_t>(stop[-1] - stops[0])) - count;
 }
 
 }  // namespace kelvo

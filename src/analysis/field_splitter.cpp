@@ -116,6 +116,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t se
   // of size checks. New positions hold no text yet.
   const size_t room = static_cast<size_t>(lineBytes) + 2;
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
+  if (fields.stops.size() < room) fields.stops.resize(room);
 
   FieldCut cut{fields.fieldLength.data() + 1};
   int64_t held;
@@ -124,7 +125,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t se
   } else if (nextBit(line.quotes, line.begin, line.end) != line.end) {
     held = cutAroundQuotes(line, cut, fields);
   } else {
-    held = cutAtDelimiters(line, cut);
+    held = cutAtDelimiters(line, cut, fields.stops.data());
   }
   fields.fieldCount = cut.count();
   fields.heldBytes += held - cut.replaced;

@@ -30,10 +30,11 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t se
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && fields.fieldLength.size() >= lineBytes + 2 &&
+      fields.stops.size() >= lineBytes + 2 &&
       settingsBytes + 2 * static_cast<int64_t>(lineBytes) + fields.heldBytes <= STRING_SPACE &&
       nextBit(line.quotes, line.begin, line.end) == line.end) {
     FieldCut cut{fields.fieldLength.data() + 1};
-    const int64_t held = cutAtDelimiters(line, cut);
+    const int64_t held = cutAtDelimiters(line, cut, fields.stops.data());
     fields.fieldCount = cut.count();
     fields.heldBytes += held - cut.replaced;
     return;

@@ -46,9 +46,8 @@ void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
 // Makes `line` (a view into the block, or joined) the current line, with its masks.
 std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
   if (inBlock) {
-    const size_t begin = static_cast<size_t>(line.data() - r.block.data());
-    r.classified = {r.block.data(), r.masks.delimiters.data(), r.masks.quotes.data(),
-                    begin,          begin + line.size(),       r.delimiter};
+    const auto begin = static_cast<size_t>(line.data() - r.block.data());
+    classifiedInBlock(r, begin, begin + line.size());
   } else {
     classifyInto(r.joinedMasks, r.joined.data(), r.joined.size(), delimiterByte(r.delimiter));
     r.classified = {r.joined.data(),
@@ -104,6 +103,7 @@ bool readBlock(LineReader& r) {
   }
   r.lastBlock = got == 0 || r.blockEnd < got;
   r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);
+  r.classified = {};  // the masks may have moved
   return r.blockEnd > 0;
 }
 

@@ -74,6 +74,18 @@ inline size_t nextLineStop(const LineReader& reader, size_t at) {
   return 64 * word + static_cast<unsigned>(std::countr_zero(bits));
 }
 
+// Makes block[begin..end) the classified line. Only its place changes from one line of the block
+// to the next, unless a line of joined came between.
+inline void classifiedInBlock(LineReader& reader, size_t begin, size_t end) {
+  ClassifiedText& line = reader.classified;
+  if (line.bytes != reader.block.data()) {
+    line = {reader.block.data(), reader.masks.delimiters.data(), reader.masks.quotes.data(), 0, 0,
+            reader.delimiter};
+  }
+  line.begin = begin;
+  line.end = end;
+}
+
 // readAnyLine, with the commonest line taken inline: it ends in its block at a CR that follows
 // no LF of the line, with the byte after the CR in the block too, holds no 00h and fits.
 inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
@@ -86,12 +98,7 @@ inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
         (stop == begin || data[stop - 1] != '\n') && length <= MAX_LINE &&
         length + otherTexts <= STRING_SPACE) {
       reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
-      reader.classified = {data,
-                           reader.masks.delimiters.data(),
-                           reader.masks.quotes.data(),
-                           begin,
-                           stop,
-                           reader.delimiter};
+      classifiedInBlock(reader, begin, stop);
       return reader.currentLine = std::string_view(data + begin, stop - begin);
     }
   }

@@ -13,6 +13,8 @@ struct RecordFields {
   std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
   // Sum of fieldLength: the string space the held field texts take.
   int64_t heldBytes = 0;
+  // The splitter's working room: where the fields of the line being split end.
+  std::vector<uint32_t> stops;
 };
 
 }  // namespace kelvo
