@@ -1,17 +1,20 @@
-// The record loop without the screen: read lines, split them, fold them into the table, over
+// The record loop the program runs: read lines, split them, fold them into the table, with the
+// progress screen drawn into a memory console and the keyboard polled after every record, over
 // about 64 MB of generated CR LF data of three shapes, from memory.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 
 #include "analysis/field_length_table.h"
-#include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
-#include "platform/file_system/byte_source.h"
+#include "analysis/string_space.h"
+#include "chunked_byte_source.h"
+#include "memory_platform.h"
+#include "output/text_console.h"
+#include "platform/terminal/keyboard.h"
+#include "run/record_loop.h"
 
 namespace kelvo {
 namespace {
@@ -19,20 +22,11 @@ namespace {
 constexpr size_t DATA_BYTES = 64u << 20;
 constexpr int64_t SETTINGS_BYTES = 12;  // a file name and a one-character delimiter
 
-class MemorySource : public ByteSource {
+// A keyboard on which no key is ever pressed.
+class NoKeys : public Keyboard {
  public:
-  explicit MemorySource(const std::string& data) : data_(data) {}
-  size_t read(char* buffer, size_t capacity) override {
-    const size_t size = std::min(capacity, data_.size() - at_);
-    std::memcpy(buffer, data_.data() + at_, size);
-    at_ += size;
-    return size;
-  }
-  void close() override {}
-
- private:
-  const std::string& data_;
-  size_t at_ = 0;
+  std::string pollKey() override { return {}; }
+  std::string waitKey() override { return {}; }
 };
 
 // Lines of `fieldsLow` to `fieldsHigh` fields of 0 to 2 * averageField bytes; every
@@ -61,21 +55,27 @@ std::string generate(int fieldsLow, int fieldsHigh, int averageField, int quoteE
 }
 
 void runPipeline(benchmark::State& state, const std::string& data) {
+  // One source for every pass, rewound before each: copying 64 MB per pass would be timed too.
+  ChunkedByteSource source(data, data.size());
+  MemoryDisplay display;
+  NoKeys keyboard;
   int64_t records = 0;
   for (auto _ : state) {
-    MemorySource source(data);
+    source.handedOut = 0;
     LineReader reader;
+    StringSpace space{SETTINGS_BYTES};
     RecordFields fields;
     FieldLengthTable table;
+    ConsoleState console;
+    startConsole(console, 25, 1, 1);
+    RunStep step = RunStep::Reading;
+    int64_t recordsRead = 0;
+    RecordLoop loop{reader, ",", space, fields, table, recordsRead, console, display, keyboard, step};
     resetTable(table);
     openInput(reader, source);
-    while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, SETTINGS_BYTES + fields.heldBytes);
-      splitRecord(line, ",", fields, SETTINGS_BYTES);
-      addRecord(table, fields);
-      ++records;
-    }
+    runRecordLoop(loop);
     closeInput(reader);
+    records += recordsRead;
     benchmark::DoNotOptimize(table.mostFields);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
