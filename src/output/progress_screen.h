@@ -26,8 +26,8 @@ struct TableOnScreen {
   int32_t fewestFields = 0;
   int32_t mostFields = 0;
   int countLineEnd = 1;  // the column behind the field-count line as drawn
-  // Drawn rows (bit position - 1) and the field-count line (bit SCREEN_FIELDS) whose text is
-  // longer than their minimum at its floor would make it: a falling minimum can shorten them.
+  // Drawn rows (bit position - 1) and the field-count line (bit SCREEN_FIELDS) whose minimum
+  // overflowed its field when drawn: the text gets shorter when that minimum falls.
   uint64_t shortenable = 0;
 };
 
@@ -46,13 +46,14 @@ void showRecordCounter(ConsoleState& console, int64_t recordsRead);
 // so a text shorter than the one before keeps that one's tail.
 void showFieldTable(ConsoleState& console, TableOnScreen& drawn, const FieldLengthTable& table);
 
-// Whether the table must be drawn now, after its latest fold, for the screen to stay what
-// drawing it after every fold gives. Drawing only now and then leaves the same screen as long
-// as no text gets shorter, since each text then covers all that the texts before it covered.
-// A text gets shorter only when a minimum that overflows its field falls (maxima and mostFields
-// only grow, lengths and counts are never negative): on a row drawn while it overflowed
-// (`shortenable`), or on a row or field-count line not drawn yet, which the fold that raised
-// mostFields brought. Drawn at once while that holds, a row shows the text before the fall.
+// Whether the table must be drawn now, after its latest fold, for the screen to stay the one
+// that drawing it after every fold gives. Drawing now and then leaves that same screen as long
+// as no text gets shorter, since each text covers all that the texts before it covered. Only a
+// falling minimum that overflows its field shortens a text (maxima and mostFields only grow;
+// lengths and counts are never negative), and such a minimum stands only on a row drawn while
+// it overflowed (`shortenable`) or on a row or field-count line that a rise of mostFields
+// brought and that is not drawn yet. Drawn at once in both cases, every row shows the text from
+// before a fall when the fall comes.
 inline bool tableDrawDue(const TableOnScreen& drawn, const FieldLengthTable& table) {
   return drawn.shortenable != 0 || table.mostFields != drawn.mostFields;
 }

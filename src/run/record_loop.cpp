@@ -17,10 +17,10 @@ bool isYesAnswer(std::string_view key) {
 
 namespace {
 
-// Records are drawn at most once per DRAW_BYTES of input (a record weighing its line and
-// RECORD_WEIGHT more), and the display may present a frame after each such drawing. Drawing the
-// counter and the table after every record costs about 40 ns a record (progress_bench); on
-// 256 MB of 12-byte lines the run took 2.0 s, now 0.8 s.
+// The counter and the table are drawn once per DRAW_BYTES of input (a record weighing its line
+// and RECORD_WEIGHT more), each time followed by the display's chance to present a frame.
+// Drawing them after every record costs about 40 ns a record (progress_bench); on 256 MB of
+// 12-byte lines the run took 2.0 s, now 0.8 s.
 constexpr int64_t DRAW_BYTES = 256 * 1024;
 constexpr int64_t RECORD_WEIGHT = 32;
 

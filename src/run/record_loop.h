@@ -35,10 +35,11 @@ struct RecordLoop {
 // Takes records until the input ends or the quit question, asked whenever a key is found
 // waiting after a record, is answered yes ("PROCESS ABORTED" then stands on row 23). Each
 // record is counted, read beside the string space's other texts, split and folded in. The
-// counter and the table are drawn at most once per 256 KiB of input, at once whenever a row's
-// text could get shorter, before the question and when the loop ends, a failure included:
-// every screen anyone sees is the one that drawing after every record gives. Failures of
-// reading and splitting pass through.
+// counter and the table are drawn once per 256 KiB of input (and only then may the display
+// present a frame), at once when the progress screen asks for it (see tableDrawDue: when
+// mostFields rises, and after records while a minimum overflows its field), before the
+// question and when the loop ends, a failure included: every screen anyone sees is the one
+// that drawing after every record gives. Failures pass through, drawing's own included.
 void runRecordLoop(RecordLoop& loop);
 
 // The quit question's answer is yes: the key's text, upper-cased the program's way, holds Y.
