@@ -32,7 +32,7 @@ Outcome readAll(std::string_view data, std::string_view sizes, int64_t otherText
   openInput(reader, source);
   try {
     while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, otherTexts);
+      const std::string_view line = readLine(reader, StringSpace{otherTexts});
       expect(line == reader.currentLine, "readLine returns currentLine");
       outcome.lines.emplace_back(line);
     }

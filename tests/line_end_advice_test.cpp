@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/line_reader.h"
+#include "analysis/string_space.h"
 #include "base/limits.h"
 #include "failure_of.h"
 #include "memory_byte_source.h"
@@ -27,7 +28,7 @@ TEST_P(LongLine, NotesAnLfInTheLineThatFailed) {
     LineReader reader;
     openInput(reader, source);
     EXPECT_EQ(failureOf([&] {
-                while (!inputAtEnd(reader)) readLine(reader, 0);
+                while (!inputAtEnd(reader)) readLine(reader, StringSpace{});
               }),
               c.failure);
     EXPECT_EQ(reader.longLineHeldLineFeed, c.heldLineFeed);

@@ -34,7 +34,7 @@ std::vector<std::string> readAll(MemoryByteSource& source, int64_t otherTexts = 
   LineReader reader;
   openInput(reader, source);
   std::vector<std::string> lines;
-  while (!inputAtEnd(reader)) lines.emplace_back(readLine(reader, otherTexts));
+  while (!inputAtEnd(reader)) lines.emplace_back(readLine(reader, StringSpace{otherTexts}));
   EXPECT_TRUE(inputAtEnd(reader));
   closeInput(reader);
   return lines;
@@ -153,9 +153,9 @@ TEST(LineReader, InputAtEndConsumesNothing) {
   openInput(reader, source);
   EXPECT_FALSE(inputAtEnd(reader));
   EXPECT_FALSE(inputAtEnd(reader));
-  EXPECT_EQ(readLine(reader, 0), "A");
+  EXPECT_EQ(readLine(reader, StringSpace{}), "A");
   EXPECT_FALSE(inputAtEnd(reader));
-  EXPECT_EQ(readLine(reader, 0), "B");
+  EXPECT_EQ(readLine(reader, StringSpace{}), "B");
   EXPECT_TRUE(inputAtEnd(reader));
   EXPECT_EQ(reader.currentLine, "B");
 }
@@ -184,9 +184,9 @@ TEST(LineReader, ReadingAtTheEndFailsWith62) {
     MemoryByteSource source(data, 2);
     LineReader reader;
     openInput(reader, source);
-    if (!inputAtEnd(reader)) readLine(reader, 0);
+    if (!inputAtEnd(reader)) readLine(reader, StringSpace{});
     try {
-      readLine(reader, 0);
+      readLine(reader, StringSpace{});
       ADD_FAILURE() << input;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code, 62) << input;

@@ -29,35 +29,22 @@ FieldLengthTable startTable() {
   return table;
 }
 
-void markPosition(FieldLengthTable& table, int position) {
-  if (position <= SCREEN_FIELDS) table.screenChanged |= uint64_t{1} << (position - 1);
-}
-
 // Folds one record's field lengths into the table as the table's own update does: new
-// extremes per position, minimum 0 for the positions the record lacks, the field counts;
-// every change marked for the screen.
+// extremes per position, minimum 0 for the positions the record lacks, the field counts.
 void foldRecord(FieldLengthTable& table, const std::vector<int32_t>& lengths) {
   const int count = static_cast<int>(lengths.size());
   for (int position = 1; position <= count; ++position) {
     const int32_t length = lengths[static_cast<size_t>(position - 1)];
     auto& minLen = table.minLen[static_cast<size_t>(position)];
     auto& maxLen = table.maxLen[static_cast<size_t>(position)];
-    if (length < minLen || length > maxLen) markPosition(table, position);
     minLen = std::min(minLen, length);
     maxLen = std::max(maxLen, length);
   }
   for (int position = count + 1; position <= table.mostFields; ++position) {
-    if (table.minLen[static_cast<size_t>(position)] != 0) markPosition(table, position);
     table.minLen[static_cast<size_t>(position)] = 0;
   }
-  const bool first = table.mostFields == 0;
-  const int32_t fewest = first ? count : std::min(table.fewestFields, count);
-  const int32_t most = std::max(table.mostFields, count);
-  if (fewest != table.fewestFields || most != table.mostFields) {
-    table.screenChanged |= FIELD_COUNTS_CHANGED;
-  }
-  table.fewestFields = fewest;
-  table.mostFields = most;
+  table.fewestFields = table.mostFields == 0 ? count : std::min(table.fewestFields, count);
+  table.mostFields = std::max(table.mostFields, count);
 }
 
 // The table drawn the plain way: every shown row, then the field-count line.
@@ -78,6 +65,7 @@ void redrawWholeTable(ConsoleState& console, const FieldLengthTable& table) {
 struct ScreenRun {
   ConsoleState console = freshConsole();
   FieldLengthTable table = startTable();
+  TableOnScreen drawn;
   RunSettings settings;
   int64_t recordsRead = 0;
 
@@ -89,7 +77,7 @@ struct ScreenRun {
   void record(const std::vector<int32_t>& lengths) {
     showRecordCounter(console, ++recordsRead);
     foldRecord(table, lengths);
-    showFieldTable(console, table);
+    showFieldTable(console, drawn, table);
   }
 };
 
@@ -191,6 +179,24 @@ TEST(ProgressScreen, OverflowingValuesWidenTheRowInPlace) {
   EXPECT_EQ(rowText(run.console, 6), "  2:  Size Min:    1 Max:    1");
 }
 
+// Rows are written without clearing: a text shorter than the one before keeps its tail.
+TEST(ProgressScreen, ATextThatGetsShorterKeepsTheTailOfTheOneBefore) {
+  ScreenRun run("LONG.TXT");
+  run.record({10000});
+  run.record({10001});
+  run.record({2, 3});
+  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    2 Max: %1000101");
+
+  ScreenRun wide("WIDE.TXT");
+  wide.table.maxLen.resize(10003, 0);
+  wide.table.minLen.resize(10003, MIN_LEN_START);
+  wide.record(std::vector<int32_t>(10001, 0));
+  wide.record(std::vector<int32_t>(10002, 0));
+  wide.record({1});
+  EXPECT_EQ(rowText(wide.console, 24), "Min Fields:    1 Max Fields: %1000202");
+  EXPECT_EQ(wide.console.cursorColumn, 36);  // behind the text just written, not the tail
+}
+
 TEST(ProgressScreen, QuitPromptAnsweredNoIsCleared) {
   ScreenRun run("DATA.TXT");
   run.record({1});
@@ -254,13 +260,13 @@ TEST(ProgressScreen, LongInputPathStartsOnRow3UnderTheCounter) {
   EXPECT_EQ(rowText(run.console, 3), path.substr(0, 4) + "Record:   1 " + path.substr(16));
 }
 
-TEST(ProgressScreen, DrawsOnlyShownPositionsAndKeepsTheOtherMarks) {
+TEST(ProgressScreen, DrawsOnlyShownPositions) {
   ConsoleState console = freshConsole();
   FieldLengthTable table = startTable();
   foldRecord(table, {3, 3, 3});
-  table.screenChanged = ~uint64_t{0};
-  showFieldTable(console, table);
-  EXPECT_EQ(table.screenChanged, ~uint64_t{0} & ~FIELD_COUNTS_CHANGED & ~uint64_t{7});
+  TableOnScreen drawn;
+  showFieldTable(console, drawn, table);
+  EXPECT_EQ(rowText(console, 7), "  3:  Size Min:    3 Max:    3");
   EXPECT_EQ(rowText(console, 8), "");
 }
 
@@ -272,16 +278,16 @@ TEST(ProgressScreen, CursorEndsBehindTheFieldCountLineEvenWhenItIsNotRedrawn) {
       FieldLengthTable table = startTable();
       table.fewestFields = fewest;
       table.mostFields = most;
-      table.screenChanged = ~uint64_t{0};
+      TableOnScreen onScreen;
       ConsoleState drawn = freshConsole();
-      showFieldTable(drawn, table);
+      showFieldTable(drawn, onScreen, table);
       ConsoleState whole = freshConsole();
       redrawWholeTable(whole, table);
       ASSERT_TRUE(sameConsole(drawn, whole)) << fewest << " " << most;
 
       showRecordCounter(drawn, 1);
       showRecordCounter(whole, 1);
-      showFieldTable(drawn, table);  // nothing marked: nothing redrawn
+      showFieldTable(drawn, onScreen, table);  // nothing changed: nothing redrawn
       redrawWholeTable(whole, table);
       EXPECT_EQ(drawn.cursorRow, whole.cursorRow) << fewest << " " << most;
       EXPECT_EQ(drawn.cursorColumn, whole.cursorColumn) << fewest << " " << most;
@@ -320,6 +326,39 @@ TEST(ProgressScreen, RedrawingChangedRowsGivesTheSameScreenAsRedrawingAll) {
           showQuitPrompt(*console);
           clearQuitPrompt(*console);
         }
+      }
+    }
+  }
+}
+
+// The table drawn only now and then (when tableDrawDue asks, and at random besides, as the
+// record loop's drawing budget falls) shows at every drawing the screen that drawing after every
+// record gives, rows that overflow and shrink again included.
+TEST(ProgressScreen, DrawingWhenDueGivesTheScreenOfDrawingAfterEveryRecord) {
+  std::mt19937 random(20240611);
+  for (int runNumber = 0; runNumber < 40; ++runNumber) {
+    ScreenRun everyRecord("RANDOM.TXT");
+    ConsoleState now = freshConsole();
+    showRunHeader(now, everyRecord.settings);
+    TableOnScreen drawn;
+    const int usual = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int record = 0; record < 300; ++record) {
+      const int count = std::uniform_int_distribution<int>(0, 9)(random) == 0
+                            ? std::uniform_int_distribution<int>(1, 45)(random)
+                            : usual;
+      std::vector<int32_t> lengths(static_cast<size_t>(count));
+      for (int32_t& length : lengths) {
+        // Long stretches of overflowing lengths, so that minima overflow and then fall.
+        length = runNumber % 2 == 0 && record < 30 ? 10000 + record : randomLength(random);
+      }
+      everyRecord.record(lengths);
+      if (tableDrawDue(drawn, everyRecord.table) ||
+          std::uniform_int_distribution<int>(0, 29)(random) == 0) {
+        showRecordCounter(now, everyRecord.recordsRead);
+        showFieldTable(now, drawn, everyRecord.table);
+        ASSERT_EQ(screen_text::screenRows(now), screen_text::screenRows(everyRecord.console))
+            << "run " << runNumber << " record " << record;
+        ASSERT_EQ(now.cursorColumn, everyRecord.console.cursorColumn);
       }
     }
   }

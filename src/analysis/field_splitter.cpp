@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "analysis/byte_finder.h"
-#include "base/limits.h"
 #include "base/failure.h"
 
 namespace kelvo {
@@ -27,10 +26,10 @@ const char* findDelimiter(const char* from, const char* end, std::string_view de
 }  // namespace
 
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
-                 int64_t settingsBytes) {
+                 StringSpace& space) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const int64_t lineBytes = static_cast<int64_t>(line.size());
-  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE) raiseFailure(OUT_OF_STRING_SPACE);
+  if (2 * lineBytes > roomLeft(space)) raiseFailure(OUT_OF_STRING_SPACE);
 
   // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
   // of size checks (pipeline_bench: 5 % faster on typical and narrow lines). New positions
@@ -43,7 +42,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
   // register. With the ByteFinder, pipeline_bench (medians of three on a noisy 2-core VM): wide
   // 400 -> 440 MB/s, typical 550 -> 610 MB/s, narrow unchanged.
   int32_t* const held = fields.fieldLength.data();
-  int64_t heldBytes = fields.heldBytes;
+  int64_t heldBytes = space.heldBytes;
   auto hold = [&](int32_t position, int32_t length) {
     heldBytes += length - held[position];
     held[position] = length;
@@ -55,7 +54,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
     if (rest < end && *rest == QUOTE) {
       stop = static_cast<const char*>(std::memchr(rest + 1, QUOTE, end - rest - 1));
       if (stop == nullptr) {
-        fields.heldBytes = heldBytes;
+        space.heldBytes = heldBytes;
         raiseFailure(ILLEGAL_FUNCTION_CALL);
       }
       hold(count, static_cast<int32_t>(stop - rest - 1));
@@ -67,7 +66,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
       rest = stop == end ? end : stop + 1;  // only the delimiter's first character is dropped
     }
   } while (rest < end);
-  fields.heldBytes = heldBytes;
+  space.heldBytes = heldBytes;
   fields.fieldCount = count;
 }
 

@@ -56,17 +56,17 @@ void appendKept(LineReader& r, size_t from, size_t to) {
   }
 }
 
-// How many bytes a line may keep beside `otherTexts`, and the failure past that: a line longer
-// than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space runs out at a shorter
-// length (OUT_OF_STRING_SPACE).
+// How many bytes a line may keep beside what the string space holds, and the failure past
+// that: a line longer than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space
+// runs out at a shorter length (OUT_OF_STRING_SPACE).
 struct LineLimit {
   int64_t bytes;
   FailureCode code;
 };
 
-LineLimit lineLimit(int64_t otherTexts) {
-  const int64_t space = STRING_SPACE - otherTexts;
-  return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE} : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
+LineLimit lineLimit(const StringSpace& space) {
+  const int64_t room = roomLeft(space);
+  return room < MAX_LINE ? LineLimit{room, OUT_OF_STRING_SPACE} : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
 void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
@@ -104,9 +104,9 @@ bool inputAtEnd(LineReader& r) { return !haveByte(r); }
 // line without 00h on as a view into the block (00h bytes are looked for once per block).
 // Measured with pipeline_bench against a byte loop that collects every line: 2.2 times the
 // bytes per second on typical CSV, 1.6 times on narrow lines, 1.8 times on wide ones.
-std::string_view readLine(LineReader& r, int64_t otherTexts) {
+std::string_view readLine(LineReader& r, const StringSpace& space) {
   if (!haveByte(r)) raiseFailure(INPUT_PAST_END);
-  const LineLimit limit = lineLimit(otherTexts);
+  const LineLimit limit = lineLimit(space);
   bool joining = false;  // the line began in an earlier block and is being collected in joined
   char lastTaken = NUL;  // the byte of this line taken before block[start], when joining
   size_t start = r.pos;

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "analysis/string_space.h"
 
 namespace kelvo {
 
@@ -40,12 +41,12 @@ void openInput(LineReader& reader, ByteSource& source);
 // Consumes nothing; may read the next block.
 bool inputAtEnd(LineReader& reader);
 
-// Reads the next line into reader.currentLine and returns it. `otherTexts` is what the other
-// texts of the program hold in the string space (settings and held field texts); the line must
-// fit beside them, else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
-// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the input
-// the read fails with INPUT_PAST_END. Read errors of the source pass through.
-std::string_view readLine(LineReader& reader, int64_t otherTexts);
+// Reads the next line into reader.currentLine and returns it. The line must fit the string
+// space beside what `space` holds (the settings and the held field texts; the line before no
+// longer counts), else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
+// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the
+// input the read fails with INPUT_PAST_END. Read errors of the source pass through.
+std::string_view readLine(LineReader& reader, const StringSpace& space);
 
 // Closes the source. No other operation on the reader follows.
 void closeInput(LineReader& reader);
