@@ -141,7 +141,7 @@ std::unique_ptr<ReportTarget> crLfTarget(std::unique_ptr<ByteSink> sink, Console
 }
 
 // The option after a printer's colon: false for normal mode (nothing or blanks), true for raw
-// mode (the word BIN in any case, blanks around allowed); anything else raises 64.
+// mode (the word BIN in any case, blanks around allowed); anything else raises BAD_FILE_NAME.
 bool printerRawMode(std::string_view options) {
   constexpr std::string_view RAW = "BIN";
   const std::string_view option = trimBlanks(options);

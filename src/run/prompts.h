@@ -34,7 +34,7 @@ std::optional<std::string> takeField(std::string_view entry);
 
 // Takes one entry at the cursor: shows the text cursor while waiting for keys and returns the
 // entry when Enter is pressed, the console's cursor left where the editor's cursor stood.
-// Raises 62 when redirected input ends first; throws BreakRequested after writing "*Break*" at
+// Raises INPUT_PAST_END when redirected input ends first; throws BreakRequested after writing "*Break*" at
 // the end of the entry and discarding the keys typed ahead.
 std::string editLine(PromptContext& ctx);
 

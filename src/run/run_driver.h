@@ -34,7 +34,7 @@ struct Run {
 };
 
 // Runs the program on its arguments with the console already started, and returns
-// the exit status: 0 after a normal end, the usage screen, an empty answer or a quit; 53 when
+// the exit status: 0 after a normal end, the usage screen, an empty answer or a quit; FILE_NOT_FOUND when
 // the input is not located; the failure code after a trapped failure; 255 after the plain
 // failure report. Every file is closed when it returns; the display is not yet finished.
 int runProgram(Run& run, int argc, const char* const* argv);

@@ -40,7 +40,7 @@ int openKnownNode(const std::string& hostPath, int flags, const struct stat& kno
 }
 
 // A normal file for the directory search: a regular file (links followed) whose name does not
-// begin with a dot. An I/O error of the disk raises 57.
+// begin with a dot. An I/O error of the disk raises DEVICE_IO_ERROR.
 bool isNormalFile(const std::string& directory, const DirectoryEntry& entry) {
   if (entry.hostName.front() == '.') return false;
   struct stat node;
@@ -63,7 +63,7 @@ FailureCode printerRefusal(int error) {
 FailureCode serialRefusal(int /*error*/) { return DEVICE_IO_ERROR; }
 
 // Opens a host character device for writing, in raw mode. A node that is absent or no
-// character device, or that no driver serves, is unavailable (68).
+// character device, or that no driver serves, is unavailable (DEVICE_UNAVAILABLE).
 std::unique_ptr<ByteSink> openCharacterDevice(const std::string& hostPath, DeviceRefusal refusal) {
   struct stat known;
   if (stat(hostPath.c_str(), &known) != 0 || !S_ISCHR(known.st_mode)) raiseFailure(DEVICE_UNAVAILABLE);
@@ -114,9 +114,9 @@ bool DosFileSystem::inputPresent(std::string_view inputPath) {
   return false;
 }
 
-// The parts of a file's name and its directory, found on the host. Raises 52 for an empty
-// name, 64 for a refused name or a pattern, 76 for a network name or a missing directory, the
-// directory's own failure, and 75 when the name is the directory itself.
+// The parts of a file's name and its directory, found on the host. Raises BAD_FILE_NAME_OR_NUMBER for an empty
+// name, BAD_FILE_NAME for a refused name or a pattern, PATH_NOT_FOUND for a network name or a missing directory, the
+// directory's own failure, and ACCESS_ERROR when the name is the directory itself.
 std::pair<DosPathParts, ResolvedDirectory> DosFileSystem::locate(std::string_view name) {
   if (name.empty()) raiseFailure(BAD_FILE_NAME_OR_NUMBER);
   const NormalisedPath path = normalise(name);
