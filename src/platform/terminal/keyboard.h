@@ -9,7 +9,10 @@ namespace kelvo {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // The oldest waiting key, or "" at once when none is waiting. Never waits.
+  // The oldest waiting key, or "" at once when none is waiting. Never waits. The record loop
+  // calls it after every record, so with no key waiting it must cost next to nothing: a
+  // keyboard may look for new keys less often while the calls keep coming (about once a
+  // millisecond), but a key typed is still noticed after the record in progress.
   virtual std::string pollKey() = 0;
   // Waits for the next key; "" only when the input has ended for good (redirected input).
   virtual std::string waitKey() = 0;

@@ -1,75 +1,64 @@
 #include "platform/terminal/tick_timer.h"
 
-#include <ctime>
+#include <chrono>
+#include <csignal>
+#include <system_error>
 
 namespace kelvo {
 
-namespace tick_detail {
-volatile sig_atomic_t asked = 0;
-volatile sig_atomic_t armed = 0;
-volatile sig_atomic_t count = 0;
-}  // namespace tick_detail
-
-namespace {
-
-timer_t gTimer;
-bool gTried = false;
-bool gCreated = false;
-
-void setTimer(long intervalNs) {
-  itimerspec period{};
-  period.it_interval.tv_nsec = intervalNs;
-  period.it_value.tv_nsec = intervalNs;
-  timer_settime(gTimer, 0, &period, nullptr);
+TickTimer::~TickTimer() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quitting_ = true;
+  }
+  changed_.notify_one();
+  thread_.join();
 }
 
-void onTick(int) {
-  using namespace tick_detail;
-  if (!asked) {
-    setTimer(0);
-    armed = 0;
+void TickTimer::start() {
+  if (unavailable_) return;  // every poll then counts as due
+  std::lock_guard<std::mutex> lock(mutex_);
+  running_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) {
+    changed_.notify_one();
     return;
   }
-  asked = 0;
-  count = (count + 1) & 0x3FFFFFFF;
-}
-
-bool createTimer() {
-  struct sigaction action {};
-  action.sa_handler = onTick;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
-  sigevent event{};
-  event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = SIGALRM;
-  return timer_create(CLOCK_MONOTONIC, &event, &gTimer) == 0;
-}
-
-}  // namespace
-
-void tick_detail::arm() {
-  if (!gTried) {
-    gTried = true;
-    gCreated = createTimer();
+  // Born with every signal blocked, so that a resize or a stop reaches the program's thread
+  // and interrupts its wait for a key.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    unavailable_ = true;
+    running_.store(false, std::memory_order_relaxed);
   }
-  if (!gCreated) {
-    // No timer to be had: every call counts as a tick, so frames and reads still happen.
-    count = (count + 1) & 0x3FFFFFFF;
-    return;
-  }
-  sigset_t alarm;
-  sigemptyset(&alarm);
-  sigaddset(&alarm, SIGALRM);
-  sigprocmask(SIG_UNBLOCK, &alarm, nullptr);  // a mask inherited from the parent would stop it
-  armed = 1;
-  setTimer(TICK_MS * 1'000'000L);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void stopTicking() {
-  if (!tick_detail::armed) return;
-  setTimer(0);
-  tick_detail::armed = 0;
+void TickTimer::stop() {
+  if (!running_.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  running_.store(false, std::memory_order_relaxed);
+  changed_.notify_one();
+}
+
+void TickTimer::run() {
+  const auto isRunning = [this] { return running_.load(std::memory_order_relaxed); };
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return quitting_ || isRunning(); });
+    if (quitting_) return;
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(TICK_MS);
+    if (changed_.wait_until(lock, due, [&] { return quitting_ || !isRunning(); })) continue;
+    if (asked_.exchange(false, std::memory_order_relaxed))
+      count_.fetch_add(1, std::memory_order_relaxed);
+    else
+      running_.store(false, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace kelvo

@@ -1,38 +1,53 @@
-// The record loop's clock: a tick every 2 ms from a timer signal while the loop runs, so that
-// asking whether a frame or a keyboard read is due costs a load and a store, not a clock
-// reading (about 9 ns here, 16 ns per record for the display and the keyboard together).
+// The keyboard poll's clock: a tick every TICK_MS from a thread of its own while someone keeps
+// asking, so that asking whether a read of the terminal is due costs a load and a store, not a
+// clock reading (about 9 ns here, a quarter of what a short record costs in all). The thread
+// sleeps as soon as a tick passes in which nobody asked, so it runs only while the record loop
+// does; it takes no signals, which stay with the program's own thread.
 #pragma once
 
-#include <csignal>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace kelvo {
 
-constexpr int TICK_MS = 2;
+constexpr int TICK_MS = 1;
 
-namespace tick_detail {
-extern volatile sig_atomic_t asked;  // someone asked since the last tick
-extern volatile sig_atomic_t armed;
-extern volatile sig_atomic_t count;
-void arm();
-}  // namespace tick_detail
+class TickTimer {
+ public:
+  TickTimer() = default;
+  ~TickTimer();  // ends the thread
+  TickTimer(const TickTimer&) = delete;
+  TickTimer& operator=(const TickTimer&) = delete;
 
-// Keeps the ticks coming; called by every update and poll of the record loop. The timer stops
-// by itself after a tick in which nobody asked, so it runs only while the loop does.
-inline void keepTicking() {
-  tick_detail::asked = 1;
-  if (!tick_detail::armed) tick_detail::arm();
-}
+  // Keeps the ticks coming, starting them when they had stopped.
+  void keepTicking() {
+    asked_.store(true, std::memory_order_relaxed);
+    if (!running_.load(std::memory_order_relaxed)) start();
+  }
 
-// Stops the ticks now: the program is about to wait or pause.
-void stopTicking();
+  // Stops the ticks now: the caller is about to wait.
+  void stop();
 
-// Whether the ticks are coming.
-inline bool ticking() { return tick_detail::armed != 0; }
+  // Whether the ticks are coming. Never true when no thread could be started.
+  bool ticking() const { return running_.load(std::memory_order_relaxed); }
 
-// The ticks so far, modulo 2^30; compare with != or with tickDistance.
-inline int ticks() { return tick_detail::count; }
+  // The ticks so far; compare with !=.
+  unsigned ticks() const { return count_.load(std::memory_order_relaxed); }
 
-// Ticks from `earlier` to `later`, across the wrap.
-inline int tickDistance(int earlier, int later) { return (later - earlier) & 0x3FFFFFFF; }
+ private:
+  void start();
+  void run();
+
+  std::atomic<bool> asked_{false};  // someone asked since the last tick
+  std::atomic<bool> running_{false};
+  std::atomic<unsigned> count_{0};
+  bool unavailable_ = false;  // the thread could not be started
+  std::mutex mutex_;          // guards quitting_ and the changes of running_
+  std::condition_variable changed_;
+  bool quitting_ = false;
+  std::thread thread_;
+};
 
 }  // namespace kelvo
