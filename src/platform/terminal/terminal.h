@@ -66,9 +66,9 @@ class TerminalKeyboard final : public Keyboard {
   // each wait for input (so that a resize during a wait repaints).
   TerminalKeyboard(int fd, std::string_view typedAhead, std::function<void()> whileWaiting);
   // While the calls keep coming (the record loop's, one after every record), reads the terminal
-  // at most once a tick of its own timer (1 ms), unless the last read found bytes; the first call
-  // after a pause or a wait reads at once, and so does every call while reads find bytes (so
-  // that dropping the waiting keys takes them all).
+  // at most once a tick of its own timer (1 ms). Reads at every call while reads find bytes (so
+  // that dropping the waiting keys takes them all), and at the first call after a wait or a
+  // pause of a tick or more.
   std::string pollKey() override;
   // Waits in poll() without using the processor; "" when the terminal has hung up.
   std::string waitKey() override;

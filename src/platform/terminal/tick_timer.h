@@ -1,8 +1,10 @@
 // The keyboard poll's clock: a tick every TICK_MS from a thread of its own while someone keeps
-// asking, so that asking whether a read of the terminal is due costs a load and a store, not a
-// clock reading (about 9 ns here, a quarter of what a short record costs in all). The thread
-// sleeps as soon as a tick passes in which nobody asked, so it runs only while the record loop
-// does; it takes no signals, which stay with the program's own thread.
+// asking, so that asking whether a read of the terminal is due costs a load and a store. A clock
+// reading would cost more than the whole poll: 5 ns for the coarse clock (which moves in 4 ms
+// steps) or 23 ns for the exact one, against 4 ns for the poll (bench/terminal_pace_bench) and
+// about 37 ns for a whole short record. The thread sleeps as soon as a tick passes in which
+// nobody asked, so it runs only while the record loop does (it then takes under 1 % of a core);
+// it takes no signals, which stay with the program's own thread.
 #pragma once
 
 #include <atomic>
