@@ -29,30 +29,14 @@ struct Pty {
   int slave;
 };
 
-double seconds(clockid_t clock) {
-  timespec now;
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Processor time of the process outside the calling thread.
-double otherThreadsSeconds() {
-  return seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// One poll per iteration through the interface, as the record loop makes it. "other_cpu" is the
-// processor time the process spent outside this thread (the keyboard's timer), as a share of
-// the time the polls took.
+// One poll per iteration through the interface, as the record loop makes it; the keyboard's
+// timer signals are handled on this thread, so their cost is in the time per poll.
 void pollKeyboard(benchmark::State& state) {
   Pty pty;
   TerminalKeyboard terminal(pty.slave, "", nullptr);
   Keyboard* keyboard = &terminal;
   benchmark::DoNotOptimize(keyboard);
-  const double wallStart = seconds(CLOCK_MONOTONIC);
-  const double otherStart = otherThreadsSeconds();
   for (auto _ : state) benchmark::DoNotOptimize(keyboard->pollKey());
-  state.counters["other_cpu"] =
-      (otherThreadsSeconds() - otherStart) / (seconds(CLOCK_MONOTONIC) - wallStart);
 }
 BENCHMARK(pollKeyboard);
 

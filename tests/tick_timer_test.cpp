@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace kelvo {
@@ -16,8 +18,8 @@ void askFor(TickTimer& timer, std::chrono::milliseconds span) {
   while (std::chrono::steady_clock::now() < end) timer.keepTicking();
 }
 
-// On a loaded machine the timer's thread may wait for a core, so only some ticks, and never
-// more than the time allows, are asked of the count.
+// On a loaded machine ticks that fall due while the process waits for a core arrive as one, so
+// only some ticks, and never more than the time allows, are asked of the count.
 TEST(TickTimer, TicksComeWhileAskedAndStopSoonAfter) {
   TickTimer timer;
   unsigned before = timer.ticks();
@@ -46,6 +48,23 @@ TEST(TickTimer, ATimerTicksOnlyForThoseWhoAskIt) {
   EXPECT_GE(asked.ticks(), 1u);
   EXPECT_FALSE(idle.ticking());
   EXPECT_EQ(idle.ticks(), 0u);
+}
+
+// A tick that fell due while the thread held the signal back must not outlive its timer: it
+// would find the timer gone.
+TEST(TickTimer, EndingATimerTakesItsLastTickAlong) {
+  auto timer = std::make_unique<TickTimer>();
+  timer->keepTicking();
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+  std::this_thread::sleep_for(5ms);
+  timer.reset();
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGALRM));
+  pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
 }
 
 }  // namespace

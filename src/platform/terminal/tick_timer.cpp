@@ -1,63 +1,82 @@
 #include "platform/terminal/tick_timer.h"
 
-#include <chrono>
-#include <csignal>
-#include <system_error>
+#include <unistd.h>
+
+// The C library names the field only from glibc 2.41 on.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
 
 namespace kelvo {
 
-TickTimer::~TickTimer() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quitting_ = true;
-  }
-  changed_.notify_one();
-  thread_.join();
+namespace {
+
+sigset_t alarmOnly() {
+  sigset_t alarm;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  return alarm;
 }
 
-void TickTimer::start() {
-  if (unavailable_) return;  // every poll then counts as due
-  std::lock_guard<std::mutex> lock(mutex_);
-  running_.store(true, std::memory_order_relaxed);
-  if (thread_.joinable()) {
-    changed_.notify_one();
-    return;
+}  // namespace
+
+TickTimer::~TickTimer() {
+  if (timer_ != Timer::CREATED) return;
+  timer_delete(id_);
+  // A tick that fell due just before reaches this thread on the way back from that call, unless
+  // the thread blocks the signal: then it is taken here, before it can find a timer that is gone.
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGALRM)) {
+    const sigset_t alarm = alarmOnly();
+    const timespec none{};
+    sigtimedwait(&alarm, nullptr, &none);
   }
-  // Born with every signal blocked, so that a resize or a stop reaches the program's thread
-  // and interrupts its wait for a key.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error&) {
-    unavailable_ = true;
-    running_.store(false, std::memory_order_relaxed);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TickTimer::stop() {
-  if (!running_.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  running_.store(false, std::memory_order_relaxed);
-  changed_.notify_one();
+  if (!armed_.load(std::memory_order_relaxed)) return;
+  setPeriod(0);
+  armed_.store(false, std::memory_order_relaxed);
 }
 
-void TickTimer::run() {
-  const auto isRunning = [this] { return running_.load(std::memory_order_relaxed); };
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [&] { return quitting_ || isRunning(); });
-    if (quitting_) return;
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(TICK_MS);
-    if (changed_.wait_until(lock, due, [&] { return quitting_ || !isRunning(); })) continue;
-    if (asked_.exchange(false, std::memory_order_relaxed))
-      count_.fetch_add(1, std::memory_order_relaxed);
-    else
-      running_.store(false, std::memory_order_relaxed);
+void TickTimer::arm() {
+  if (timer_ == Timer::NOT_YET) {
+    struct sigaction action {};
+    action.sa_sigaction = onSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event.sigev_value.sival_ptr = this;
+    event.sigev_notify_thread_id = gettid();
+    timer_ = timer_create(CLOCK_MONOTONIC, &event, &id_) == 0 ? Timer::CREATED : Timer::UNAVAILABLE;
+  }
+  // No timer to be had: the ticks never come, and every poll counts as due.
+  if (timer_ == Timer::UNAVAILABLE) return;
+  const sigset_t alarm = alarmOnly();
+  pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);  // a mask inherited from the parent would stop it
+  armed_.store(true, std::memory_order_relaxed);
+  setPeriod(TICK_MS * 1'000'000L);
+}
+
+void TickTimer::setPeriod(long nanoseconds) {
+  itimerspec period{};
+  period.it_interval.tv_nsec = nanoseconds;
+  period.it_value.tv_nsec = nanoseconds;
+  timer_settime(id_, 0, &period, nullptr);
+}
+
+void TickTimer::onSignal(int, siginfo_t* info, void*) {
+  if (info->si_code != SI_TIMER) return;  // a SIGALRM some other process sent
+  TickTimer& timer = *static_cast<TickTimer*>(info->si_value.sival_ptr);
+  if (timer.asked_.exchange(false, std::memory_order_relaxed)) {
+    timer.count_.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    timer.setPeriod(0);
+    timer.armed_.store(false, std::memory_order_relaxed);
   }
 }
 
