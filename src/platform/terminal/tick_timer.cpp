@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-// The C library names the field only from glibc 2.41 on.
+// Older C libraries do not name the field.
 #ifndef sigev_notify_thread_id
 #define sigev_notify_thread_id _sigev_un._tid
 #endif
@@ -70,7 +70,7 @@ void TickTimer::setPeriod(long nanoseconds) {
 }
 
 void TickTimer::onSignal(int, siginfo_t* info, void*) {
-  if (info->si_code != SI_TIMER) return;  // a SIGALRM some other process sent
+  if (info->si_code != SI_TIMER) return;  // a SIGALRM no timer sent
   TickTimer& timer = *static_cast<TickTimer*>(info->si_value.sival_ptr);
   if (timer.asked_.exchange(false, std::memory_order_relaxed)) {
     timer.count_.fetch_add(1, std::memory_order_relaxed);
