@@ -26,9 +26,8 @@ constexpr ScanCodes FUNCTION_KEYS[12] = {
     {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140}};
 
 constexpr ScanCodes HOME{71, 71, 119, 151}, UP{72, 72, 141, 152}, PAGE_UP{73, 73, 132, 153},
-    LEFT{75, 75, 115, 155}, RIGHT{77, 77, 116, 157}, END{79, 79, 117, 159},
-    DOWN{80, 80, 145, 160}, PAGE_DOWN{81, 81, 118, 161}, INSERT{82, 82, 146, 162},
-    DELETE{83, 83, 147, 163};
+    LEFT{75, 75, 115, 155}, RIGHT{77, 77, 116, 157}, END{79, 79, 117, 159}, DOWN{80, 80, 145, 160},
+    PAGE_DOWN{81, 81, 118, 161}, INSERT{82, 82, 146, 162}, DELETE{83, 83, 147, 163};
 
 // Alt+a to Alt+z on the PC: the scan codes of the letter keys.
 constexpr uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

@@ -15,7 +15,7 @@ namespace kelvo {
 namespace {
 
 constexpr int64_t FRAME_NS = 1'000'000'000 / 60;  // at most about 60 frames a second
-constexpr int64_t ESCAPE_WAIT_MS = 25;  // a lone ESC with nothing behind it is Escape
+constexpr int64_t ESCAPE_WAIT_MS = 25;            // a lone ESC with nothing behind it is Escape
 constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
