@@ -193,8 +193,11 @@ void paintRow(Frame& frame, const CellScreen& screen, int row, int width) {
 
 void resetView(TerminalView& view, int rows, int columns) {
   view.rows = rows;
-  view.columns = columns;
-  view.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), ShownCell{});
+  // Only the console's 80 columns are ever painted: a wider terminal is kept as MAX_VIEW_COLUMNS
+  // wide, whose last column is never reached, so a window of 65535 by 65535 costs no more than
+  // a window of that height.
+  view.columns = std::min(columns, MAX_VIEW_COLUMNS);
+  view.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(view.columns), ShownCell{});
   view.cursorRow = view.cursorColumn = 0;
   view.attribute = -1;
   view.scrollBottom = 0;
