@@ -34,15 +34,18 @@ struct CellScreen {
 
 // The cell at a row and column (both from 1, within the screen).
 inline Cell& cellAt(CellScreen& screen, int row, int column) {
-  return screen.cells[static_cast<size_t>((row - 1) * screen.screenWidth + (column - 1))];
+  return screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(screen.screenWidth) +
+                      static_cast<size_t>(column - 1)];
 }
 inline const Cell& cellAt(const CellScreen& screen, int row, int column) {
-  return screen.cells[static_cast<size_t>((row - 1) * screen.screenWidth + (column - 1))];
+  return screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(screen.screenWidth) +
+                      static_cast<size_t>(column - 1)];
 }
 
 // True when the screen holds all its cells (a screen not yet started holds none).
 inline bool cellsReady(const CellScreen& screen) {
-  return screen.cells.size() >= static_cast<size_t>(screen.screenRows * screen.screenWidth);
+  return screen.cells.size() >=
+         static_cast<size_t>(screen.screenRows) * static_cast<size_t>(screen.screenWidth);
 }
 
 }  // namespace kelvo

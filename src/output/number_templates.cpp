@@ -20,7 +20,7 @@ using NumberBuffer = std::array<char, NUMBER_ROOM>;
 
 constexpr std::array<char, 200> makeDigitPairs() {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }

@@ -73,7 +73,7 @@ class PrinterTarget final : public ReportTarget {
     return column_ == 0 || length <= static_cast<size_t>(WIDTH - column_);
   }
 
-  void send(char byte) {
+  void send(char byte) {  // NOLINT(misc-no-recursion): one level deep, a CR at column 80
     if (raw_) {
       put(byte);
       return;

@@ -66,7 +66,8 @@ void scrollIfOwed(ConsoleState& console) {
 // unchanged text leaves the row unmarked. The cursor must not be in the line-full state.
 size_t storePrintable(ConsoleState& console, std::string_view text, bool controlsAct = true) {
   const auto stopsAt = [controlsAct](char ch) { return controlsAct && isControl(ch); };
-  const size_t room = static_cast<size_t>(console.screenWidth - console.cursorColumn + 1);
+  // cursorColumn is at most screenWidth + 1 (the line-full state): the room is never negative.
+  const auto room = static_cast<size_t>(console.screenWidth + 1) - static_cast<size_t>(console.cursorColumn);
   const size_t limit = std::min(room, text.size());
   if (limit == 0 || stopsAt(text[0])) return 0;
   scrollIfOwed(console);
@@ -151,7 +152,8 @@ void startConsole(ConsoleState& console, int rows, int cursorRow, int cursorColu
   console = ConsoleState{};
   console.screenRows = std::max(rows, MIN_ROWS);
   console.scrollBottom = console.screenRows - 1;
-  console.cells.assign(static_cast<size_t>(console.screenRows * console.screenWidth), Cell{});
+  console.cells.assign(static_cast<size_t>(console.screenRows) * static_cast<size_t>(console.screenWidth),
+                       Cell{});
   console.rowChanged.assign(static_cast<size_t>(console.screenRows), 0);
   console.cursorRow = std::clamp(cursorRow, 1, console.screenRows);
   console.cursorColumn = std::clamp(cursorColumn, 1, console.screenWidth);
@@ -187,7 +189,7 @@ void moveCursor(ConsoleState& console, int row, int column) {
 }
 
 void writeItem(ConsoleState& console, std::string_view text) {
-  const size_t room = static_cast<size_t>(console.screenWidth - console.cursorColumn + 1);
+  const auto room = static_cast<size_t>(console.screenWidth + 1) - static_cast<size_t>(console.cursorColumn);
   if (text.size() > room && console.cursorColumn != 1) lineEnd(console);
   writeText(console, text);
 }

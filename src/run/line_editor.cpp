@@ -26,7 +26,7 @@ Action characterAction(unsigned char code) {
     case 14: return Action::End;          // Ctrl+N
     case 18: return Action::SwitchInsert; // Ctrl+R
     case 20: return Action::SwitchLabels; // Ctrl+T
-    case 21: return Action::DeleteAll;    // Ctrl+U
+    case 21:                              // Ctrl+U
     case 27: return Action::DeleteAll;    // Esc
     default: return code >= 32 ? Action::Type : Action::Beep;
   }
@@ -181,8 +181,9 @@ std::string keyLabelText(int width) {
   std::string text(static_cast<size_t>(width), ' ');
   for (int key = 1; key <= 10; ++key) {
     const std::string number = std::to_string(key);
-    const size_t at = static_cast<size_t>((key - 1) * 8);
-    if (at + number.size() <= text.size()) std::copy(number.begin(), number.end(), text.begin() + at);
+    const auto at = static_cast<ptrdiff_t>(key - 1) * 8;
+    if (static_cast<size_t>(at) + number.size() <= text.size())
+      std::copy(number.begin(), number.end(), text.begin() + at);
   }
   return text;
 }
@@ -191,7 +192,7 @@ std::string keyLabelText(int width) {
 
 void switchKeyLabels(ConsoleState& console, KeyLabelLine& labels) {
   const int row = console.screenRows;
-  const auto first = console.cells.begin() + (row - 1) * console.screenWidth;
+  const auto first = console.cells.begin() + static_cast<ptrdiff_t>(row - 1) * console.screenWidth;
   const auto last = first + console.screenWidth;
   if (labels.shown) {
     std::copy(labels.covered.begin(), labels.covered.end(), first);

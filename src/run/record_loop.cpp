@@ -21,7 +21,7 @@ namespace {
 // and RECORD_WEIGHT more), each time followed by the display's chance to present a frame.
 // Drawing them after every record costs about 40 ns a record (progress_bench); on 256 MB of
 // 12-byte lines the run took 2.0 s, now 0.8 s.
-constexpr int64_t DRAW_BYTES = 256 * 1024;
+constexpr int64_t DRAW_BYTES = int64_t{256} * 1024;
 constexpr int64_t RECORD_WEIGHT = 32;
 
 // Where the loop stands with the progress screen.

@@ -25,6 +25,8 @@ int closeDescriptor(int& fd) {
 class HostFileSource final : public ByteSource {
  public:
   explicit HostFileSource(int fd) : fd_(fd) {}
+  HostFileSource(const HostFileSource&) = delete;  // a copy would close the file twice
+  HostFileSource& operator=(const HostFileSource&) = delete;
   ~HostFileSource() override { close(); }
 
   size_t read(char* buffer, size_t capacity) override {
@@ -59,6 +61,8 @@ FailureCode writeFailure(int error) {
 class DiskFileSink final : public ByteSink {
  public:
   explicit DiskFileSink(int fd) : fd_(fd) {}
+  DiskFileSink(const DiskFileSink&) = delete;  // a copy would write the buffer and close twice
+  DiskFileSink& operator=(const DiskFileSink&) = delete;
 
   ~DiskFileSink() override {
     if (fd_ < 0) return;
