@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analysis/field_splitter.h"
+#include "base/failure.h"
 #include "base/limits.h"
 #include "fuzz_input.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
@@ -65,7 +65,8 @@ int referenceSplit(const std::string& line, const std::string& delimiter, Refere
   return 0;
 }
 
-int split(std::string_view line, std::string_view delimiter, RecordFields& fields, StringSpace& space) {
+int split(std::string_view line, std::string_view delimiter, RecordFields& fields,
+          StringSpace& space) {
   try {
     splitRecord(line, delimiter, fields, space);
   } catch (const Failure& failure) {
@@ -80,7 +81,8 @@ void expectSame(const RecordFields& fields, const StringSpace& space,
   expect(space.heldBytes == heldBytes(reference), "held bytes");
   for (size_t i = 1; i < reference.fieldText.size(); ++i) {
     expect(i < fields.fieldLength.size(), "a held position is missing");
-    expect(fields.fieldLength[i] == static_cast<int32_t>(reference.fieldText[i].size()), "field length");
+    expect(fields.fieldLength[i] == static_cast<int32_t>(reference.fieldText[i].size()),
+           "field length");
   }
   for (size_t i = reference.fieldText.size(); i < fields.fieldLength.size(); ++i) {
     expect(fields.fieldLength[i] == 0, "a position never filled holds a length");

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/limits.h"
 #include "analysis/line_reader.h"
+#include "base/failure.h"
+#include "base/limits.h"
 #include "fuzz_input.h"
 #include "memory_byte_source.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/limits.h"
 #include "analysis/line_reader.h"
-#include "memory_byte_source.h"
 #include "base/failure.h"
+#include "base/limits.h"
+#include "memory_byte_source.h"
 
 namespace kelvo {
 namespace {
@@ -106,8 +106,8 @@ TEST(FieldSplitter, GrowsPastAThousandFields) {
   EXPECT_EQ(fields.fieldLength[1000], 1);
   EXPECT_EQ(fields.fieldLength[11999], 2);
   EXPECT_EQ(fields.fieldLength[12001], 4);
-  const int64_t sum = std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(),
-                                      int64_t{0});
+  const int64_t sum =
+      std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(), int64_t{0});
   EXPECT_EQ(space.heldBytes, sum);
 }
 

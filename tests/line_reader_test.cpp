@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/limits.h"
 #include "memory_byte_source.h"
-#include "base/failure.h"
 
 namespace kelvo {
 namespace {
@@ -20,11 +20,16 @@ std::string bytes(const std::string& words) {
   std::istringstream in(words);
   std::string out, word;
   while (in >> word) {
-    if (word == "CR") out += '\r';
-    else if (word == "LF") out += '\n';
-    else if (word == "NUL") out += '\0';
-    else if (word == "^Z") out += '\x1a';
-    else out += word;
+    if (word == "CR")
+      out += '\r';
+    else if (word == "LF")
+      out += '\n';
+    else if (word == "NUL")
+      out += '\0';
+    else if (word == "^Z")
+      out += '\x1a';
+    else
+      out += word;
   }
   return out;
 }

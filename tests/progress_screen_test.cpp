@@ -52,9 +52,8 @@ void redrawWholeTable(ConsoleState& console, const FieldLengthTable& table) {
   const int shown = std::min(table.mostFields, SCREEN_FIELDS);
   for (int i = 1; i <= shown; ++i) {
     moveCursor(console, 5 + (i - 1) % 18, i <= 18 ? 1 : 41);
-    writeText(console, applyTemplate(SCREEN_ROW_TEMPLATE,
-                                     {i, table.minLen[static_cast<size_t>(i)],
-                                      table.maxLen[static_cast<size_t>(i)]}));
+    writeText(console, applyTemplate(SCREEN_ROW_TEMPLATE, {i, table.minLen[static_cast<size_t>(i)],
+                                                           table.maxLen[static_cast<size_t>(i)]}));
     lineEnd(console);
   }
   moveCursor(console, 24, 1);
@@ -145,10 +144,10 @@ TEST(ProgressScreen, FortyFieldsFillBothHalvesAndHideTheRest) {
   for (int i = 0; i < 40; ++i) lengths[static_cast<size_t>(i)] = i;
   run.record(lengths);
 
-  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    0 Max:    0" + blanks(10) +
-                                         " 19:  Size Min:   18 Max:   18");
-  EXPECT_EQ(rowText(run.console, 22), " 18:  Size Min:   17 Max:   17" + blanks(10) +
-                                          " 36:  Size Min:   35 Max:   35");
+  EXPECT_EQ(rowText(run.console, 5),
+            "  1:  Size Min:    0 Max:    0" + blanks(10) + " 19:  Size Min:   18 Max:   18");
+  EXPECT_EQ(rowText(run.console, 22),
+            " 18:  Size Min:   17 Max:   17" + blanks(10) + " 36:  Size Min:   35 Max:   35");
   EXPECT_EQ(rowText(run.console, 23), "");
   EXPECT_EQ(rowText(run.console, 24), "Min Fields:   40 Max Fields:   40");
   EXPECT_EQ(run.console.cursorRow, 24);
@@ -174,8 +173,8 @@ TEST(ProgressScreen, OverflowingValuesWidenTheRowInPlace) {
   run.record(lengths);
   lengths[18] = 10000;
   run.record(lengths);
-  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    1 Max:    1" + blanks(10) +
-                                         " 19:  Size Min: %10000 Max: %32766");
+  EXPECT_EQ(rowText(run.console, 5),
+            "  1:  Size Min:    1 Max:    1" + blanks(10) + " 19:  Size Min: %10000 Max: %32766");
   EXPECT_EQ(rowText(run.console, 6), "  2:  Size Min:    1 Max:    1");
 }
 
@@ -271,8 +270,8 @@ TEST(ProgressScreen, DrawsOnlyShownPositions) {
 }
 
 TEST(ProgressScreen, CursorEndsBehindTheFieldCountLineEvenWhenItIsNotRedrawn) {
-  const int32_t counts[] = {1,         12,        9999,    10000,       32000, 99999999,
-                            100000000, INT32_MAX, -1,      -999,        -1000, INT32_MIN};
+  const int32_t counts[] = {1,         12,        9999, 10000, 32000, 99999999,
+                            100000000, INT32_MAX, -1,   -999,  -1000, INT32_MIN};
   for (const int32_t fewest : counts) {
     for (const int32_t most : counts) {
       FieldLengthTable table = startTable();

@@ -41,7 +41,8 @@ class PresentingDisplay final : public MemoryDisplay {
   PresentingDisplay(const ConsoleState& console, const int64_t& recordsRead)
       : console_(console), recordsRead_(recordsRead) {}
   void update(CellScreen&) override {
-    shown.push_back({recordsRead_, screenRows(console_), console_.cursorRow, console_.cursorColumn});
+    shown.push_back(
+        {recordsRead_, screenRows(console_), console_.cursorRow, console_.cursorColumn});
   }
   std::vector<Shown> shown;
 
@@ -68,7 +69,8 @@ struct LoopRun {
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
     resetTable(table);
     openInput(reader, source);
-    RecordLoop loop{reader, ",", space, fields, table, recordsRead, console, display, keyboard, step};
+    RecordLoop loop{reader,      ",",     space,   fields,   table,
+                    recordsRead, console, display, keyboard, step};
     runRecordLoop(loop);
   }
 };
@@ -135,7 +137,8 @@ std::string randomFile(std::mt19937& random, size_t bytes, bool manyFields) {
       data += line(static_cast<size_t>(number(9999, 10100)), ',');
     } else {
       data += std::string(static_cast<size_t>(number(10000, 10500)), 'x');
-      if (number(0, 1) == 1) data += ',' + std::string(static_cast<size_t>(number(10000, 10500)), 'y');
+      if (number(0, 1) == 1)
+        data += ',' + std::string(static_cast<size_t>(number(10000, 10500)), 'y');
       data += "\r\n";
     }
   }
@@ -143,7 +146,8 @@ std::string randomFile(std::mt19937& random, size_t bytes, bool manyFields) {
     const int count = number(1, 40);
     for (int field = 1; field <= count; ++field) {
       const bool runsLong = number(0, 999) == 0;
-      data += std::string(static_cast<size_t>(runsLong ? number(10000, 10500) : number(0, 20)), 'z');
+      data +=
+          std::string(static_cast<size_t>(runsLong ? number(10000, 10500) : number(0, 20)), 'z');
       if (field < count) data += ',';
     }
     data += "\r\n";
@@ -161,9 +165,11 @@ TEST(RecordLoop, EveryScreenShownIsTheOneDrawingAfterEveryRecordGives) {
     ASSERT_GE(run.display.shown.size(), 4u);
     size_t next = 0;
     drawAfterEveryRecord(data, [&](int64_t record, const ConsoleState& everyRecord) {
-      for (; next < run.display.shown.size() && run.display.shown[next].recordsRead == record; ++next) {
+      for (; next < run.display.shown.size() && run.display.shown[next].recordsRead == record;
+           ++next) {
         const Shown& shown = run.display.shown[next];
-        ASSERT_EQ(shown.rows, screenRows(everyRecord)) << "run " << runNumber << " record " << record;
+        ASSERT_EQ(shown.rows, screenRows(everyRecord))
+            << "run " << runNumber << " record " << record;
         EXPECT_EQ(shown.cursorRow, everyRecord.cursorRow);
         EXPECT_EQ(shown.cursorColumn, everyRecord.cursorColumn);
       }

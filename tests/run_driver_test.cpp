@@ -110,9 +110,9 @@ TEST_F(RunDriverTest, YesAnswersAreYAndTheExtendedKeysThatUpperCaseToY) {
     std::string key;
     bool yes;
   };
-  const Case cases[] = {{"Y", true},          {"y", true},          {"\x98", true},
-                        {{'\0', 0x59}, true}, {{'\0', 0x79}, true}, {{'\0', '\x98'}, true},
-                        {"N", false},         {"\r", false},        {"\x1b", false},
+  const Case cases[] = {{"Y", true},           {"y", true},          {"\x98", true},
+                        {{'\0', 0x59}, true},  {{'\0', 0x79}, true}, {{'\0', '\x98'}, true},
+                        {"N", false},          {"\r", false},        {"\x1b", false},
                         {{'\0', 0x3b}, false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(isYesAnswer(c.key), c.yes) << int(c.key[0]);
 }
@@ -143,8 +143,9 @@ TEST_F(RunDriverTest, AHostFailureEndsWithThePlainFailureReport) {
 
 TEST_F(RunDriverTest, AFailureWhileTheTrapClosesFilesEndsWithThePlainFailureReport) {
   files.brokenReport = true;
-  auto [status, written] =
-      capturingStandardOutput([&] { return runWith({"data.txt", ",", "out.txt"}); });
+  auto [status, written] = capturingStandardOutput([&] {
+    return runWith({"data.txt", ",", "out.txt"});
+  });
   EXPECT_EQ(status, 255);
   EXPECT_EQ(written, "\r\nDisk full in module KELVO21  at address 1000:00B0\r\n");
   EXPECT_EQ(rowText(run.console, 23), "ERROR:  Device I/O error");

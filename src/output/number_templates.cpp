@@ -121,7 +121,8 @@ void appendExponentForm(std::string& out, int64_t value, size_t width) {
   }
   out += 'E';
   out += exponent < 0 ? '-' : '+';
-  char* exponentDigits = writeDigits(end, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent));
+  char* exponentDigits =
+      writeDigits(end, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent));
   if (end - exponentDigits < 2) *--exponentDigits = '0';
   out.append(exponentDigits, end);
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "analysis/field_length_table.h"
-#include "output/text_console.h"
 #include "base/run_settings.h"
+#include "output/text_console.h"
 
 namespace kelvo {
 

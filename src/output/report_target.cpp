@@ -164,22 +164,18 @@ std::unique_ptr<ReportTarget> openReportTarget(std::string_view target, FileSyst
                                                Ports& ports, ConsoleState& console) {
   const TargetName name = recogniseTarget(target);
   switch (name.kind) {
-    case TargetKind::DosPath:
-      break;
+    case TargetKind::DosPath: break;
     case TargetKind::Printer: {
       const bool raw = printerRawMode(name.options);
       return std::make_unique<PrinterTarget>(ports.openPrinter(name.port), raw);
     }
     case TargetKind::Screen:
       return std::make_unique<ConsoleTarget>(console, ConsoleTarget::Rules::Screen);
-    case TargetKind::Console:
-      return crLfTarget(ports.openConsoleOutput(), console);
+    case TargetKind::Console: return crLfTarget(ports.openConsoleOutput(), console);
     case TargetKind::Serial:
       return std::make_unique<PlainTarget>(ports.openSerial(name.port, name.options), CR_ALONE);
-    case TargetKind::Keyboard:
-      raiseFailure(BAD_FILE_MODE);
-    case TargetKind::Pipe:
-      raiseFailure(FEATURE_REMOVED);
+    case TargetKind::Keyboard: raiseFailure(BAD_FILE_MODE);
+    case TargetKind::Pipe: raiseFailure(FEATURE_REMOVED);
   }
   return crLfTarget(fileSystem.openReport(target), console);
 }

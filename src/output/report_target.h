@@ -25,8 +25,8 @@ enum class TargetKind { DosPath, Printer, Screen, Console, Serial, Keyboard, Pip
 
 struct TargetName {
   TargetKind kind = TargetKind::DosPath;
-  int port = 0;               // 1 to 3 for a printer, 1 or 2 for a serial port, else 0
-  std::string_view options;   // the text after the colon of a device name
+  int port = 0;              // 1 to 3 for a printer, 1 or 2 for a serial port, else 0
+  std::string_view options;  // the text after the colon of a device name
 };
 
 // Tells what a report target text names. It is a device name when it is at least five

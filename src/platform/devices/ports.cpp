@@ -84,7 +84,8 @@ std::unique_ptr<ByteSink> HostPorts::openSerial(int port, std::string_view setti
   const int fd = openDevice(serialDevicePath(deviceDirectory_, port), O_NONBLOCK);
   const termios earlier = applySerialSettings(fd, wanted);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return deviceSink(fd, [](int) { return DEVICE_IO_ERROR; }, earlier);
+  return deviceSink(
+      fd, [](int) { return DEVICE_IO_ERROR; }, earlier);
 }
 
 std::unique_ptr<ByteSink> HostPorts::openConsoleOutput() {

@@ -24,7 +24,8 @@ SerialSettings readSerialSettings(std::string_view text);
 
 // `line` made a raw path with the settings: no output processing (bytes pass unchanged), no
 // flow control, the modem lines ignored so that writing never waits for a carrier. Settings
-// that readSerialSettings would not give (an unknown speed, a size outside 5 to 8) raise BAD_FILE_NAME.
+// that readSerialSettings would not give (an unknown speed, a size outside 5 to 8) raise
+// BAD_FILE_NAME.
 termios serialLineSettings(termios line, const SerialSettings& settings);
 
 }  // namespace kelvo

@@ -18,8 +18,8 @@ std::unique_ptr<ByteSource> hostFileSource(int fd);
 // Writes to the open disk file `fd` (owned) through a 512-byte buffer: the host is asked to
 // write only when 512 bytes have gathered and at close. The disk filling up (no space, quota,
 // file-size limit with SIGXFSZ ignored, or a write taking no byte) closes the file and
-// raises DISK_FULL; an I/O error DEVICE_IO_ERROR; a lock PERMISSION_DENIED; any other error ACCESS_ERROR. Destroyed unclosed, it writes out
-// what it can and closes.
+// raises DISK_FULL; an I/O error DEVICE_IO_ERROR; a lock PERMISSION_DENIED; any other error
+// ACCESS_ERROR. Destroyed unclosed, it writes out what it can and closes.
 std::unique_ptr<ByteSink> diskFileSink(int fd);
 
 // NUL: takes every byte and keeps none.
