@@ -2,9 +2,10 @@
 // memchr once per CR, counting them; prints the count. Nothing that reads the lines of a file
 // can be much faster.
 #include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 constexpr size_t BLOCK_SIZE = 256 * 1024;
 

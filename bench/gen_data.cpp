@@ -60,8 +60,10 @@ void appendShapeLine(std::string& out, Random& random, const std::string& shape,
   } else {
     // The long line keeps its fields short: the line, its working copy and the held field
     // texts must fit the program's 64 KB string space together.
-    if (line == 10) appendLine(out, random, 5000, 0, 6, 0);
-    else appendLine(out, random, random.between(1, 60), 0, 12, 0);
+    if (line == 10)
+      appendLine(out, random, 5000, 0, 6, 0);
+    else
+      appendLine(out, random, random.between(1, 60), 0, 12, 0);
   }
 }
 

@@ -1,17 +1,19 @@
-// The record loop without the screen: read lines, split them, fold them into the table, over
+// The record loop the program runs: read lines, split them, fold them into the table, with the
+// progress screen drawn into a memory console and the keyboard polled after every record, over
 // about 64 MB of generated CR LF data of three shapes, from memory.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 
 #include "analysis/field_length_table.h"
-#include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
+#include "analysis/string_space.h"
 #include "memory_byte_source.h"
+#include "memory_platform.h"
+#include "output/text_console.h"
+#include "run/record_loop.h"
 
 namespace kelvo {
 namespace {
@@ -45,21 +47,25 @@ std::string generate(int fieldsLow, int fieldsHigh, int averageField, int quoteE
 }
 
 void runPipeline(benchmark::State& state, const std::string& data) {
+  MemoryDisplay display;
+  MemoryKeyboard keyboard{display};  // no key is ever waiting
   int64_t records = 0;
   for (auto _ : state) {
-    MemoryByteSource source(data);
+    MemoryByteSource source(data);  // reads the data in place: nothing copied per pass
     LineReader reader;
+    StringSpace space{SETTINGS_BYTES};
     RecordFields fields;
     FieldLengthTable table;
+    ConsoleState console;
+    startConsole(console, 25, 1, 1);
+    RunStep step = RunStep::Reading;
+    int64_t recordsRead = 0;
+    RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
     resetTable(table);
     openInput(reader, source, ",");
-    while (!inputAtEnd(reader)) {
-      readLine(reader, SETTINGS_BYTES + fields.heldBytes);
-      splitRecord(classifiedLine(reader), fields, SETTINGS_BYTES);
-      addRecord(table, fields);
-      ++records;
-    }
+    runRecordLoop(loop);
     closeInput(reader);
+    records += recordsRead;
     benchmark::DoNotOptimize(table.mostFields);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));

@@ -19,6 +19,7 @@ void foldRecords(benchmark::State& state) {
   startConsole(console, 25, 1, 1);
   FieldLengthTable table;
   resetTable(table);
+  TableOnScreen drawn;
   RecordFields fields;
   fields.fieldCount = 10;
   fields.fieldLength.assign(11, 8);
@@ -29,7 +30,7 @@ void foldRecords(benchmark::State& state) {
     addRecord(table, fields);
     if (draw) {
       showRecordCounter(console, records);
-      showFieldTable(console, table);
+      showFieldTable(console, drawn, table);
     }
   }
   benchmark::DoNotOptimize(console.cells.data());

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "fuzz_input.h"
 #include "run/command_line.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
@@ -43,7 +43,8 @@ CommandLine referenceSplit(std::string_view tail) {
 
 bool same(const CommandLine& a, const CommandLine& b) {
   return a.kind == b.kind && a.settings.inputPath == b.settings.inputPath &&
-         a.settings.delimiter == b.settings.delimiter && a.settings.reportTarget == b.settings.reportTarget;
+         a.settings.delimiter == b.settings.delimiter &&
+         a.settings.reportTarget == b.settings.reportTarget;
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "base/failure.h"
 #include "fuzz_input.h"
 #include "platform/file_system/dos_names.h"
 #include "platform/file_system/dos_path.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
@@ -20,8 +20,9 @@ std::optional<std::string_view> currentDirectory(uint8_t choice) {
     case 1: return "\\";
     case 2: return "";
     case 3: return "\\WORK\\MAIN";
-    default: return "\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK"
-                    "\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH";
+    default:
+      return "\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK"
+             "\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH";
   }
 }
 

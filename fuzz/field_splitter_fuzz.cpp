@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analysis/field_splitter.h"
+#include "base/failure.h"
 #include "base/limits.h"
 #include "fuzz_input.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
@@ -65,21 +65,24 @@ int referenceSplit(const std::string& line, const std::string& delimiter, Refere
   return 0;
 }
 
-int split(std::string_view line, std::string_view delimiter, RecordFields& fields, int64_t settingsBytes) {
+int split(std::string_view line, std::string_view delimiter, RecordFields& fields,
+          StringSpace& space) {
   try {
-    splitRecord(line, delimiter, fields, settingsBytes);
+    splitRecord(line, delimiter, fields, space);
   } catch (const Failure& failure) {
     return failure.code;
   }
   return 0;
 }
 
-void expectSame(const RecordFields& fields, const ReferenceFields& reference) {
+void expectSame(const RecordFields& fields, const StringSpace& space,
+                const ReferenceFields& reference) {
   expect(fields.fieldCount == reference.fieldCount, "field count");
-  expect(fields.heldBytes == heldBytes(reference), "held bytes");
+  expect(space.heldBytes == heldBytes(reference), "held bytes");
   for (size_t i = 1; i < reference.fieldText.size(); ++i) {
     expect(i < fields.fieldLength.size(), "a held position is missing");
-    expect(fields.fieldLength[i] == static_cast<int32_t>(reference.fieldText[i].size()), "field length");
+    expect(fields.fieldLength[i] == static_cast<int32_t>(reference.fieldText[i].size()),
+           "field length");
   }
   for (size_t i = reference.fieldText.size(); i < fields.fieldLength.size(); ++i) {
     expect(fields.fieldLength[i] == 0, "a position never filled holds a length");
@@ -98,15 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t settingsBytes = STRING_SPACE - static_cast<int64_t>(input.number(2));
   std::string_view lines = input.rest();
   RecordFields fields;
+  StringSpace space{settingsBytes};
   fuzz::ReferenceFields reference;
   for (;;) {
     const size_t end = std::min(lines.find('\xff'), lines.size());
     const std::string line(lines.substr(0, end));
-    const int failure = fuzz::split(line, delimiter, fields, settingsBytes);
+    const int failure = fuzz::split(line, delimiter, fields, space);
     fuzz::expect(failure == fuzz::referenceSplit(line, delimiter, reference, settingsBytes),
                  "failure code");
     if (failure != 0) return 0;  // the run ends here
-    fuzz::expectSame(fields, reference);
+    fuzz::expectSame(fields, space, reference);
     if (end == lines.size()) return 0;
     lines.remove_prefix(end + 1);
   }

@@ -13,7 +13,8 @@ namespace kelvo::fuzz {
 
 class FuzzInput {
  public:
-  FuzzInput(const uint8_t* data, size_t size) : data_(reinterpret_cast<const char*>(data)), size_(size) {}
+  FuzzInput(const uint8_t* data, size_t size)
+      : data_(reinterpret_cast<const char*>(data)), size_(size) {}
 
   // The next byte, or 0 when none is left.
   uint8_t byte() { return size_ > 0 ? static_cast<uint8_t>(take(1)[0]) : 0; }

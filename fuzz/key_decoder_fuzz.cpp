@@ -1,6 +1,7 @@
 // The key decoder over arbitrary terminal bytes: keys are one character or 00h and a scan
-// code; how the bytes are cut into reads does not change the keys; an expired sequence leaves
-// nothing pending; a cursor position report found lies inside the bytes.
+// code; how the bytes are cut into reads does not change the keys; the bytes held between reads
+// stay shorter than the longest sequence; an expired sequence leaves nothing pending; a cursor
+// position report found lies inside the bytes.
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ std::vector<std::string> drain(KeyDecoder& decoder) {
 std::vector<std::string> decodeInReads(std::string_view bytes, std::string_view sizes) {
   KeyDecoder decoder;
   for (size_t turn = 0; !bytes.empty(); ++turn) {
-    const size_t size = sizes.empty() ? bytes.size() : static_cast<uint8_t>(sizes[turn % sizes.size()]) % 8 + 1;
+    const size_t size =
+        sizes.empty() ? bytes.size() : static_cast<uint8_t>(sizes[turn % sizes.size()]) % 8 + 1;
     decodeKeyBytes(decoder, bytes.substr(0, size));
+    expect(decoder.pending.size() < 32, "more bytes held than the longest sequence");
     bytes.remove_prefix(std::min(size, bytes.size()));
   }
   expireKeySequence(decoder);
@@ -43,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::expect(fuzz::decodeInReads(bytes, "") == fuzz::decodeInReads(bytes, sizes),
                "the keys depend on how the bytes were read");
   if (const auto report = findCursorReport(bytes)) {
-    fuzz::expect(report->begin < report->end && report->end <= bytes.size(), "report outside the bytes");
+    fuzz::expect(report->begin < report->end && report->end <= bytes.size(),
+                 "report outside the bytes");
     fuzz::expect(report->row >= 0 && report->column >= 0, "negative report");
   }
   return 0;

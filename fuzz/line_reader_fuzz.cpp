@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "base/limits.h"
 #include "analysis/line_reader.h"
+#include "base/failure.h"
+#include "base/limits.h"
 #include "fuzz_input.h"
 #include "memory_byte_source.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
@@ -32,7 +32,7 @@ Outcome readAll(std::string_view data, std::string_view sizes, int64_t otherText
   openInput(reader, source);
   try {
     while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, otherTexts);
+      const std::string_view line = readLine(reader, StringSpace{otherTexts});
       expect(line == reader.currentLine, "readLine returns currentLine");
       outcome.lines.emplace_back(line);
     }

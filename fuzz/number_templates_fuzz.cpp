@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "fuzz_input.h"
 #include "output/number_templates.h"
-#include "base/failure.h"
 
 namespace kelvo::fuzz {
 namespace {
 
 std::string magnitudeDigits(int64_t value) {
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const uint64_t magnitude =
+      value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   return std::to_string(magnitude);
 }
 
@@ -47,7 +48,8 @@ std::string setValue(int64_t value, size_t width, bool separators) {
   if (value < 0) text = "-" + text;
   if (text.size() <= width) return std::string(width - text.size(), ' ') + text;
   if (text.size() - width <= 4) return "%" + text;
-  return "%" + std::string(value < 0 ? "-" : " ") + exponentForm(digits, std::max<size_t>(width, 2) - 1);
+  return "%" + std::string(value < 0 ? "-" : " ") +
+         exponentForm(digits, std::max<size_t>(width, 2) - 1);
 }
 
 struct Field {
@@ -71,10 +73,13 @@ std::vector<Field> fieldsOf(const std::string& tmpl) {
 }
 
 // The whole statement, or the failure code 5 for a refused template.
-std::string referenceApply(const std::string& tmpl, const std::vector<int64_t>& values, int& failure) {
+std::string referenceApply(const std::string& tmpl, const std::vector<int64_t>& values,
+                           int& failure) {
   const std::vector<Field> fields = fieldsOf(tmpl);
   failure = fields.empty() || std::any_of(fields.begin(), fields.end(),
-                                          [](const Field& f) { return f.width > 24; }) ? 5 : 0;
+                                          [](const Field& f) { return f.width > 24; })
+                ? 5
+                : 0;
   if (failure != 0) return {};
   std::string out;
   size_t place = 0;
@@ -88,8 +93,9 @@ std::string referenceApply(const std::string& tmpl, const std::vector<int64_t>& 
     out += setValue(values[i], field.width, field.separators);
     place = field.start + field.width;
   }
-  const size_t next = values.size() % fields.size() == 0 && !values.empty() ? tmpl.size()
-                                                                             : fields[values.size() % fields.size()].start;
+  const size_t next = values.size() % fields.size() == 0 && !values.empty()
+                          ? tmpl.size()
+                          : fields[values.size() % fields.size()].start;
   out += tmpl.substr(place, next - place);
   return out;
 }

@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
     kelvo::HostPorts ports(console.outputIsConsole ? kelvo::ConsoleOutput::Display
                                                    : kelvo::ConsoleOutput::StandardOutput);
     kelvo::HostClock clock;
-    kelvo::Platform platform{*console.display, *console.keyboard, fileSystem,  ports,
-                             clock,            console.inputIsConsole,         console.outputIsConsole};
+    kelvo::Platform platform{
+        *console.display,       *console.keyboard,      fileSystem, ports, clock,
+        console.inputIsConsole, console.outputIsConsole};
     kelvo::Run run(platform);
     kelvo::startConsole(run.console, console.rows, console.cursorRow, console.cursorColumn);
     int status = kelvo::runProgram(run, argc, argv);

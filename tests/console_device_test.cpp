@@ -17,7 +17,8 @@ TEST(ConsoleDevice, ACrLfPairIsOneLineEndAlsoAcrossWrites) {
   struct Case {
     std::vector<std::string_view> writes;
   };
-  const Case cases[] = {{{"ab\r\ncd\r\n"}}, {{"ab\r", "\ncd\r", "\n"}}, {{"ab", "\r\n", "cd", "\r\n"}}};
+  const Case cases[] = {
+      {{"ab\r\ncd\r\n"}}, {{"ab\r", "\ncd\r", "\n"}}, {{"ab", "\r\n", "cd", "\r\n"}}};
   for (const Case& c : cases) {
     ConsoleState console = screen_text::freshConsole();
     for (std::string_view bytes : c.writes) writeConsoleDevice(console, bytes);

@@ -1,6 +1,7 @@
 #include "platform/file_system/dos_file_system.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -12,9 +13,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <chrono>
@@ -242,16 +240,35 @@ TEST_F(DosFileSystemTest, PresenceCheckFindsOnlyNormalFiles) {
   ASSERT_EQ(symlink("sub", at("dirlink").c_str()), 0);
 
   const std::pair<const char*, bool> cases[] = {
-      {"DATA.CSV", true},        {"D*.CSV", true},          {"*.CSV", true},
-      {"DAT?.CSV", true},        {"*", false},              {"C:", true},
-      {"READONLY.TXT", true},    {"SUB\\", true},           {"SUB/", true},
-      {"SUB", false},            {"SUB\\INNER.TXT", true},  {"SUB\\*", false},
-      {"SUB\\*.*", true},        {"EMPTY\\", false},        {"EMPTY", false},
-      {"_~1.HID", false},        {"FIFO", false},           {"MISSING.TXT", false},
-      {"NOSUCH\\DATA.CSV", false}, {"DATA.CSV\\X", false},  {"LINK.CSV", true},
-      {"DANGLING", false},       {"DIRLINK", false},        {"DIRLINK\\INNER.TXT", true},
-      {"NUL", false},            {"CON", false},            {"\\\\SERVER\\SHARE\\DATA.CSV", false},
-      {"SUB\\..\\DATA.CSV", true}, {"EMPTY\\*.*", false},
+      {"DATA.CSV", true},
+      {"D*.CSV", true},
+      {"*.CSV", true},
+      {"DAT?.CSV", true},
+      {"*", false},
+      {"C:", true},
+      {"READONLY.TXT", true},
+      {"SUB\\", true},
+      {"SUB/", true},
+      {"SUB", false},
+      {"SUB\\INNER.TXT", true},
+      {"SUB\\*", false},
+      {"SUB\\*.*", true},
+      {"EMPTY\\", false},
+      {"EMPTY", false},
+      {"_~1.HID", false},
+      {"FIFO", false},
+      {"MISSING.TXT", false},
+      {"NOSUCH\\DATA.CSV", false},
+      {"DATA.CSV\\X", false},
+      {"LINK.CSV", true},
+      {"DANGLING", false},
+      {"DIRLINK", false},
+      {"DIRLINK\\INNER.TXT", true},
+      {"NUL", false},
+      {"CON", false},
+      {"\\\\SERVER\\SHARE\\DATA.CSV", false},
+      {"SUB\\..\\DATA.CSV", true},
+      {"EMPTY\\*.*", false},
   };
   for (const auto& [name, present] : cases) EXPECT_EQ(fs().inputPresent(name), present) << name;
 }
@@ -270,10 +287,20 @@ TEST_F(DosFileSystemTest, OpeningInputMapsEveryRefusal) {
   writeFile(at("sub/inner.txt"), "x");
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
   const std::pair<const char*, int> cases[] = {
-      {"*.CSV", 64},         {"DATA.CS?", 64},     {"VERYLONGNAME.TXT", 64}, {"D:DATA.CSV", 68},
-      {"NOSUCH\\DATA.CSV", 76}, {"DATA.CSV\\X", 76}, {"\\\\SERVER\\SHARE\\X", 76},
-      {"MISSING.CSV", 53},   {"NUL", 53},          {"SUB\\", 75},            {"C:", 75},
-      {"SUB", 75},           {"FIFO", 75},         {"", 52},
+      {"*.CSV", 64},
+      {"DATA.CS?", 64},
+      {"VERYLONGNAME.TXT", 64},
+      {"D:DATA.CSV", 68},
+      {"NOSUCH\\DATA.CSV", 76},
+      {"DATA.CSV\\X", 76},
+      {"\\\\SERVER\\SHARE\\X", 76},
+      {"MISSING.CSV", 53},
+      {"NUL", 53},
+      {"SUB\\", 75},
+      {"C:", 75},
+      {"SUB", 75},
+      {"FIFO", 75},
+      {"", 52},
   };
   for (const auto& [name, code] : cases) {
     EXPECT_EQ(failureOf([&] { fs().openInput(name); }), code) << name;
@@ -385,10 +412,21 @@ TEST_F(DosFileSystemTest, ReportTargetsThatAreNotRegularFilesAreRefused) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
   const std::pair<const char*, int> cases[] = {
-      {"*.TXT", 64},         {"R?.TXT", 64},         {"A+B", 64},        {"D:R.TXT", 68},
-      {"NOSUCH\\R.TXT", 76}, {"DATA.CSV\\R.TXT", 76}, {"\\\\SERVER\\SHARE\\R.TXT", 76},
-      {"SUB", 75},           {"SUB\\", 75},          {"C:\\", 75},       {"FIFO", 75},
-      {"SOCK", 75},          {"DANGLING", 75},       {"C:\\DEV\\NULL", 75}, {"C:\\DEV\\FULL", 75},
+      {"*.TXT", 64},
+      {"R?.TXT", 64},
+      {"A+B", 64},
+      {"D:R.TXT", 68},
+      {"NOSUCH\\R.TXT", 76},
+      {"DATA.CSV\\R.TXT", 76},
+      {"\\\\SERVER\\SHARE\\R.TXT", 76},
+      {"SUB", 75},
+      {"SUB\\", 75},
+      {"C:\\", 75},
+      {"FIFO", 75},
+      {"SOCK", 75},
+      {"DANGLING", 75},
+      {"C:\\DEV\\NULL", 75},
+      {"C:\\DEV\\FULL", 75},
       {"NOSUCH\\NUL", 76},
   };
   for (const auto& [name, code] : cases) {
@@ -411,7 +449,8 @@ TEST_F(DosFileSystemTest, AReadOnlyReportFileIsRefusedEvenForRoot) {
 TEST_F(DosFileSystemTest, AnImmutableReportFileOrDirectoryIsAnAccessError) {
   writeFile(at("fixed.txt"), "kept");
   ASSERT_EQ(mkdir(at("fixed").c_str(), 0755), 0);
-  if (std::system(("chattr +i " + at("fixed.txt") + " " + at("fixed") + " 2>/dev/null").c_str()) != 0) {
+  if (std::system(("chattr +i " + at("fixed.txt") + " " + at("fixed") + " 2>/dev/null").c_str()) !=
+      0) {
     GTEST_SKIP() << "chattr +i is not available here";
   }
   const int existing = failureOf([&] { fs().openReport("FIXED.TXT"); });
@@ -444,9 +483,9 @@ TEST_F(DosFileSystemTest, TheInputFileIsNeverTheReportTarget) {
   ASSERT_EQ(symlink("data.csv", at("link.csv").c_str()), 0);
   ASSERT_EQ(link(at("data.csv").c_str(), at("sub/hard.csv").c_str()), 0);
   fs().openInput("data.csv")->close();
-  for (const std::string& target : {std::string("DATA.CSV"), std::string(".\\DATA.CSV"),
-                                    std::string("SUB\\..\\DATA.CSV"), dosRoot() + "\\DATA.CSV",
-                                    std::string("LINK.CSV"), std::string("SUB\\HARD.CSV")}) {
+  for (const std::string& target :
+       {std::string("DATA.CSV"), std::string(".\\DATA.CSV"), std::string("SUB\\..\\DATA.CSV"),
+        dosRoot() + "\\DATA.CSV", std::string("LINK.CSV"), std::string("SUB\\HARD.CSV")}) {
     EXPECT_EQ(failureOf([&] { fs().openReport(target); }), 75) << target;
   }
   EXPECT_EQ(readFile(at("data.csv")), "precious");
@@ -489,15 +528,18 @@ TEST_F(DosFileSystemTest, DiskFullByTheFileSizeLimitClosesAndFails) {
 // Runs `action` in a child process that has a tmpfs of `options` mounted at `directory` in a
 // mount namespace of its own, so that nothing of it reaches the host; `prepare` fills it, and
 // `readOnly` then remounts it read-only.
-int failureOnTmpfs(const std::string& directory, const char* options, const std::function<void()>& prepare,
-                   bool readOnly, const std::function<void()>& action) {
+int failureOnTmpfs(const std::string& directory, const char* options,
+                   const std::function<void()>& prepare, bool readOnly,
+                   const std::function<void()>& action) {
   return failureInChild([&] {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", directory.c_str(), "tmpfs", 0, options) != 0) {
       return SKIPPED;
     }
     prepare();
-    if (readOnly && mount("tmpfs", directory.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, options) != 0) {
+    if (readOnly &&
+        mount("tmpfs", directory.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, options) != 0) {
       return SKIPPED;
     }
     action();
@@ -515,14 +557,18 @@ TEST_F(DosFileSystemTest, FileSystemLimitsGiveTheirFailures) {
     std::function<void()> action;
     int code;
   } cases[] = {
-      {"write-protected, existing", "size=64k", true, [&] { fs().openReport("DISK\\OLD.TXT"); }, 70},
+      {"write-protected, existing", "size=64k", true, [&] { fs().openReport("DISK\\OLD.TXT"); },
+       70},
       {"write-protected, new", "size=64k", true, [&] { fs().openReport("DISK\\NEW.TXT"); }, 70},
-      {"directory full", "size=64k,nr_inodes=2", false, [&] { fs().openReport("DISK\\NEW.TXT"); }, 67},
-      {"disk full", "size=4k", false, [&] { writeReport(fs(), "DISK\\NEW.TXT", std::string(20000, 'x')); }, 61},
+      {"directory full", "size=64k,nr_inodes=2", false, [&] { fs().openReport("DISK\\NEW.TXT"); },
+       67},
+      {"disk full", "size=4k", false,
+       [&] { writeReport(fs(), "DISK\\NEW.TXT", std::string(20000, 'x')); }, 61},
   };
   for (const Case& c : cases) {
     fs_.reset();
-    const int code = failureOnTmpfs(at("disk"), c.options, [&] { writeFile(old, "kept"); }, c.readOnly, c.action);
+    const int code = failureOnTmpfs(
+        at("disk"), c.options, [&] { writeFile(old, "kept"); }, c.readOnly, c.action);
     if (code == SKIPPED) GTEST_SKIP() << "cannot mount a tmpfs in a mount namespace of its own";
     EXPECT_EQ(code, c.code) << c.what;
   }

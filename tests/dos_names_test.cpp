@@ -20,8 +20,8 @@ TEST(ShortNames, AreUpToEightAndThreeUsableCharacters) {
   for (const char* good : {"A", "NAME.TXT", "ABCDEFGH.ABC", "A~1", "X.Y", "1234", "\xe9T\xe9"}) {
     EXPECT_TRUE(isShortName(good)) << good;
   }
-  for (const char* bad : {"", ".PROFILE", "ABCDEFGHI", "NAME.TEXT", "NAME.", "A.B.C", "A B",
-                          "A+B", "A*", "A?", "A\\B", ".", ".."}) {
+  for (const char* bad : {"", ".PROFILE", "ABCDEFGHI", "NAME.TEXT", "NAME.", "A.B.C", "A B", "A+B",
+                          "A*", "A?", "A\\B", ".", ".."}) {
     EXPECT_FALSE(isShortName(bad)) << bad;
   }
 }
@@ -61,7 +61,8 @@ TEST(DosNames, SkipAliasesThatAreRealNames) {
 
 TEST(DosNames, ShortenTheBasisForLongerNumbers) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 120; ++i) hosts.push_back(std::string("reportfile").append(std::to_string(1000 + i)) + ".txt");
+  for (int i = 0; i < 120; ++i)
+    hosts.push_back(std::string("reportfile").append(std::to_string(1000 + i)) + ".txt");
   const auto names = namesOf(hosts);
   EXPECT_EQ(names.at("reportfile1000.txt"), "REPORT~1.TXT");
   EXPECT_EQ(names.at("reportfile1008.txt"), "REPORT~9.TXT");
@@ -72,7 +73,8 @@ TEST(DosNames, ShortenTheBasisForLongerNumbers) {
 
 TEST(DosNames, AreDistinctAndQuickForALargeDirectory) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 10000; ++i) hosts.push_back(std::string("measurement_").append(std::to_string(i)) + ".data");
+  for (int i = 0; i < 10000; ++i)
+    hosts.push_back(std::string("measurement_").append(std::to_string(i)) + ".data");
   for (int i = 0; i < 10000; ++i) hosts.push_back(std::string("f").append(std::to_string(i)));
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::string> names = dosNames(hosts);
@@ -90,13 +92,26 @@ struct MatchCase {
 
 TEST(MatchesPattern, MatchesNameAndExtensionSeparately) {
   const MatchCase cases[] = {
-      {"*.*", "NAME.TXT", true},     {"*.*", "NAME", true},       {"*", "NAME", true},
-      {"*", "NAME.TXT", false},      {"*.TXT", "NAME.TXT", true}, {"*.TXT", "NAME.TX", false},
-      {"N*.T*", "NAME.TXT", true},   {"N*E.TXT", "NOPE.TXT", true}, {"?AME.TXT", "NAME.TXT", true},
-      {"NAM?.TXT", "NAM.TXT", true}, {"NA?.TXT", "NAME.TXT", false}, {"NAME.???", "NAME", true},
-      {"NAME.TXT", "NAME.TXT", true}, {"NAME", "NAME.TXT", false}, {"NAME.TXT", "NAME", false},
-      {"*.", "NAME", true},          {"*.", "NAME.TXT", false},   {"????????.???", "A.B", true},
-      {"A*", "ABCDEFGH", true},      {"B*", "ABCDEFGH", false},
+      {"*.*", "NAME.TXT", true},
+      {"*.*", "NAME", true},
+      {"*", "NAME", true},
+      {"*", "NAME.TXT", false},
+      {"*.TXT", "NAME.TXT", true},
+      {"*.TXT", "NAME.TX", false},
+      {"N*.T*", "NAME.TXT", true},
+      {"N*E.TXT", "NOPE.TXT", true},
+      {"?AME.TXT", "NAME.TXT", true},
+      {"NAM?.TXT", "NAM.TXT", true},
+      {"NA?.TXT", "NAME.TXT", false},
+      {"NAME.???", "NAME", true},
+      {"NAME.TXT", "NAME.TXT", true},
+      {"NAME", "NAME.TXT", false},
+      {"NAME.TXT", "NAME", false},
+      {"*.", "NAME", true},
+      {"*.", "NAME.TXT", false},
+      {"????????.???", "A.B", true},
+      {"A*", "ABCDEFGH", true},
+      {"B*", "ABCDEFGH", false},
   };
   for (const MatchCase& c : cases) {
     EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
@@ -109,7 +124,7 @@ TEST(DosDeviceName, IsTheWholeLastComponent) {
     const char* name;
     Kind kind;
     int unit;
-  } devices[] = {{"CON", Kind::console, 0}, {"NUL", Kind::nul, 0},    {"PRN", Kind::printer, 1},
+  } devices[] = {{"CON", Kind::console, 0},  {"NUL", Kind::nul, 0},      {"PRN", Kind::printer, 1},
                  {"LPT1", Kind::printer, 1}, {"LPT3", Kind::printer, 3}, {"AUX", Kind::serial, 1},
                  {"COM1", Kind::serial, 1},  {"COM4", Kind::serial, 4}};
   for (const auto& d : devices) {

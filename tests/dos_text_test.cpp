@@ -20,7 +20,8 @@ TEST(DosText, UpperCasesExactlyAThroughZ) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   const std::string upper = upperCased(all);
-  for (int b = 0; b < 256; ++b) EXPECT_EQ(upper[static_cast<size_t>(b)], upperCased(all[static_cast<size_t>(b)]));
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(upper[static_cast<size_t>(b)], upperCased(all[static_cast<size_t>(b)]));
   EXPECT_TRUE(equalsUpperCased("lpT1", "LPT1"));
   EXPECT_FALSE(equalsUpperCased("lpt", "LPT1"));
   EXPECT_FALSE(equalsUpperCased("`{@[", "@[`{"));

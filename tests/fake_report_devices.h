@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system/file_system.h"
-#include "platform/devices/ports.h"
 #include "base/failure.h"
+#include "platform/devices/ports.h"
+#include "platform/file_system/file_system.h"
 
 namespace kelvo {
 
@@ -55,9 +55,7 @@ class FakePorts final : public Ports {
   FakeDevice console;
   bool consoleIsDisplay = false;  // standard output is the display: the console takes the bytes
 
-  std::unique_ptr<ByteSink> openPrinter(int port) override {
-    return open(printers[port - 1], 68);
-  }
+  std::unique_ptr<ByteSink> openPrinter(int port) override { return open(printers[port - 1], 68); }
   std::unique_ptr<ByteSink> openSerial(int port, std::string_view settings) override {
     serials[port - 1].settings = settings;
     return open(serials[port - 1], 57);

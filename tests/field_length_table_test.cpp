@@ -15,12 +15,13 @@ namespace {
 struct Table {
   FieldLengthTable table;
   RecordFields fields;
+  StringSpace space;
 
   Table() { resetTable(table); }
 
   // Splits `line` at "," and folds it in.
   Table& add(const std::string& line) {
-    splitRecord(line, ",", fields, 0);
+    splitRecord(line, ",", fields, space);
     addRecord(table, fields);
     return *this;
   }
@@ -126,7 +127,7 @@ TEST(FieldLengthTable, KeepsMinimaRightAfterAWideRecord) {
   EXPECT_EQ(table.mostFields, 30000);
 }
 
-// The folding rules as stated, position by position, with the changed marks they imply.
+// The folding rules as stated, position by position.
 struct ModelTable {
   std::vector<int32_t> minLen = std::vector<int32_t>(200, MIN_LEN_START);
   std::vector<int32_t> maxLen = std::vector<int32_t>(200, 0);
@@ -146,23 +147,11 @@ struct ModelTable {
   }
 };
 
-uint64_t changedMarks(const ModelTable& before, const ModelTable& after) {
-  uint64_t marks = 0;
-  for (int32_t i = 1; i <= SCREEN_FIELDS; ++i) {
-    if (before.minLen[i] != after.minLen[i] || before.maxLen[i] != after.maxLen[i]) {
-      marks |= uint64_t{1} << (i - 1);
-    }
-  }
-  if (before.fewest != after.fewest || before.most != after.most) marks |= FIELD_COUNTS_CHANGED;
-  return marks;
-}
-
 TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
   std::mt19937 random(5);
   for (int run = 0; run < 20; ++run) {
     FieldLengthTable table;
     resetTable(table);
-    EXPECT_EQ(table.screenChanged, ~uint64_t{0});
     ModelTable model;
     RecordFields fields;
     for (int record = 0; record < 300; ++record) {
@@ -171,11 +160,8 @@ TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
       fields.fieldCount = n;
       fields.fieldLength.assign(n + 1, 0);
       for (int32_t i = 1; i <= n; ++i) fields.fieldLength[i] = lengths[i - 1] = random() % 20;
-      const ModelTable before = model;
       model.add(lengths);
-      table.screenChanged = 0;
       addRecord(table, fields);
-      ASSERT_EQ(table.screenChanged, changedMarks(before, model)) << run << "/" << record;
       ASSERT_EQ(table.fewestFields, model.fewest);
       ASSERT_EQ(table.mostFields, model.most);
       for (int32_t i = 1; i <= model.most; ++i) {

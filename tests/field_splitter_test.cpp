@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "base/limits.h"
 #include "analysis/line_reader.h"
-#include "memory_byte_source.h"
 #include "base/failure.h"
+#include "base/limits.h"
+#include "memory_byte_source.h"
 
 namespace kelvo {
 namespace {
 
 // fieldCount, then the lengths of fields 1 to fieldCount.
 std::vector<int32_t> split(const std::string& line, const std::string& delimiter,
-                           RecordFields& fields) {
-  splitRecord(line, delimiter, fields, 0);
+                           RecordFields& fields, StringSpace& space) {
+  splitRecord(line, delimiter, fields, space);
   std::vector<int32_t> result{fields.fieldCount};
   for (int32_t i = 1; i <= fields.fieldCount; ++i) result.push_back(fields.fieldLength[i]);
   return result;
@@ -25,7 +25,8 @@ std::vector<int32_t> split(const std::string& line, const std::string& delimiter
 
 std::vector<int32_t> split(const std::string& line, const std::string& delimiter = ",") {
   RecordFields fields;
-  return split(line, delimiter, fields);
+  StringSpace space;
+  return split(line, delimiter, fields, space);
 }
 
 struct SplitCase {
@@ -67,9 +68,9 @@ TEST(FieldSplitter, CutsEveryEdgeCase) {
   }
 }
 
-int splitFailure(const std::string& line, RecordFields& fields, int64_t settingsBytes = 0) {
+int splitFailure(const std::string& line, RecordFields& fields, StringSpace& space) {
   try {
-    splitRecord(line, ",", fields, settingsBytes);
+    splitRecord(line, ",", fields, space);
   } catch (const Failure& failure) {
     return failure.code;
   }
@@ -79,17 +80,19 @@ int splitFailure(const std::string& line, RecordFields& fields, int64_t settings
 TEST(FieldSplitter, FailsWith5WithoutAClosingQuote) {
   for (const char* line : {"\"abc", "a,\"", "\"", "a,\"b,c"}) {
     RecordFields fields;
-    EXPECT_EQ(splitFailure(line, fields), 5) << line;
+    StringSpace space;
+    EXPECT_EQ(splitFailure(line, fields, space), 5) << line;
   }
 }
 
 TEST(FieldSplitter, ReplacesHeldLengthsAndKeepsTheHigherOnes) {
   RecordFields fields;
-  split("aaa,bb,c,dddd", ",", fields);
-  EXPECT_EQ(split("x,yyyyy", ",", fields), (std::vector<int32_t>{2, 1, 5}));
+  StringSpace space;
+  split("aaa,bb,c,dddd", ",", fields, space);
+  EXPECT_EQ(split("x,yyyyy", ",", fields, space), (std::vector<int32_t>{2, 1, 5}));
   EXPECT_EQ(fields.fieldLength[3], 1);
   EXPECT_EQ(fields.fieldLength[4], 4);
-  EXPECT_EQ(fields.heldBytes, 1 + 5 + 1 + 4);
+  EXPECT_EQ(space.heldBytes, 1 + 5 + 1 + 4);
 }
 
 TEST(FieldSplitter, GrowsPastAThousandFields) {
@@ -97,31 +100,33 @@ TEST(FieldSplitter, GrowsPastAThousandFields) {
   for (int i = 1; i <= 12000; ++i) line += std::string(i % 3, 'x') + ",";
   line += "last";
   RecordFields fields;
-  splitRecord(line, ",", fields, 0);
+  StringSpace space;
+  splitRecord(line, ",", fields, space);
   ASSERT_EQ(fields.fieldCount, 12001);
   EXPECT_EQ(fields.fieldLength[1000], 1);
   EXPECT_EQ(fields.fieldLength[11999], 2);
   EXPECT_EQ(fields.fieldLength[12001], 4);
-  const int64_t sum = std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(),
-                                      int64_t{0});
-  EXPECT_EQ(fields.heldBytes, sum);
+  const int64_t sum =
+      std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(), int64_t{0});
+  EXPECT_EQ(space.heldBytes, sum);
 }
 
 TEST(FieldSplitter, ChecksTheStringSpaceWhenASplitBegins) {
   RecordFields fields;
-  splitRecord(std::string(30000, 'x'), ",", fields, 0);
-  const int64_t settings = STRING_SPACE - 2 * 10000 - 30000;
-  EXPECT_EQ(splitFailure(std::string(10000, 'y'), fields, settings), 0);
+  StringSpace space;
+  splitRecord(std::string(30000, 'x'), ",", fields, space);
+  space.settingsBytes = STRING_SPACE - 2 * 10000 - 30000;
+  EXPECT_EQ(splitFailure(std::string(10000, 'y'), fields, space), 0);
   // The held texts are now 10,000 bytes: the same settings leave room for a longer line.
-  EXPECT_EQ(splitFailure(std::string(20000, 'y'), fields, settings), 0);
-  EXPECT_EQ(splitFailure(std::string(20001, 'y'), fields, settings), 14);
+  EXPECT_EQ(splitFailure(std::string(20000, 'y'), fields, space), 0);
+  EXPECT_EQ(splitFailure(std::string(20001, 'y'), fields, space), 14);
 }
 
 // A run's figures with the delimiter "," and settings texts of 2 bytes: each line is read
 // beside the settings and the held field texts, then split.
 struct RunOfRecords {
   RecordFields fields;
-  static constexpr int64_t SETTINGS = 2;
+  StringSpace space{.settingsBytes = 2};
 
   int record(const std::string& line) {
     const std::string input = line + "\r\n";
@@ -129,7 +134,7 @@ struct RunOfRecords {
     LineReader reader;
     openInput(reader, source);
     try {
-      splitRecord(readLine(reader, SETTINGS + fields.heldBytes), ",", fields, SETTINGS);
+      splitRecord(readLine(reader, space), ",", fields, space);
     } catch (const Failure& failure) {
       return failure.code;
     }

@@ -18,8 +18,8 @@ using screen_text::rowText;
 
 struct CountCase {
   int64_t recordsRead;
-  std::string counterRow;   // row 3 of the progress screen
-  std::string reportLine;   // line 4 of the report
+  std::string counterRow;  // row 3 of the progress screen
+  std::string reportLine;  // line 4 of the report
 };
 
 class HugeCounts : public testing::TestWithParam<CountCase> {};

@@ -24,7 +24,8 @@ inline void ignoreSignal(int) {}
 inline std::string throughInterruptedPipe(const std::function<void(int writeEnd)>& writer) {
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
-  struct sigaction handled {}, earlier{};
+  struct sigaction handled {
+  }, earlier{};
   handled.sa_handler = ignoreSignal;
   handled.sa_flags = SA_RESTART;
   sigemptyset(&handled.sa_mask);

@@ -139,6 +139,11 @@ const std::vector<Case>& cases() {
       {"\x1b[<0;1;1M", {}},
       {"\x1b!", {}},
       {"\x1b[1:2A", {}},
+      // too long for a key, however it ends and however it was read
+      {"\x1b[1;" + std::string(54, '1') + "5S\x1b", {"\x1b"}},
+      {"\x1b[" + std::string(40, '0') + "3~z", {"z"}},
+      {"\x1b[" + std::string(40, '1') + "\x03", {"\x03"}},
+      {"\x1b\x1b[" + std::string(40, '1') + ";5A", {}},
       // sequences interrupted by a key
       {"\x1b[1;\x03", {"\x03"}},
       {"\x1b\x03", {"\x1b", "\x03"}},

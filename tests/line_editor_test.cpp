@@ -18,8 +18,7 @@ std::string ctrl(char letter) { return std::string(1, static_cast<char>(letter -
 
 const std::string LEFT = extended(75), RIGHT = extended(77), HOME = extended(71),
                   END = extended(79), INS = extended(82), DEL = extended(83),
-                  CTRL_LEFT = extended(115), CTRL_RIGHT = extended(116),
-                  CTRL_END = extended(117);
+                  CTRL_LEFT = extended(115), CTRL_RIGHT = extended(116), CTRL_END = extended(117);
 const std::string BACKSPACE = "\b", TAB = "\t", ESC = "\x1b";
 
 // A script of keys: an extended key as it is, any other text typed one character at a time.
@@ -81,8 +80,7 @@ TEST(LineEditor, AppliesTheKeyTable) {
       {"underscore is no word character", {"a_b", CTRL_LEFT}, "a_b", 2},
       {"Ctrl+Right to the next word", {"ab  cd-ef", HOME, CTRL_RIGHT}, "ab  cd-ef", 4},
       {"Ctrl+F twice", {"ab  cd-ef", HOME, ctrl('F'), ctrl('F')}, "ab  cd-ef", 7},
-      {"Ctrl+Right with no word after", {"ab  cd.", HOME, CTRL_RIGHT, CTRL_RIGHT},
-       "ab  cd.", 7},
+      {"Ctrl+Right with no word after", {"ab  cd.", HOME, CTRL_RIGHT, CTRL_RIGHT}, "ab  cd.", 7},
       {"Ctrl+Right from blanks", {"  ab", HOME, CTRL_RIGHT}, "  ab", 2},
       {"Ctrl+End", {"abcd", LEFT, LEFT, CTRL_END}, "ab", 2},
       {"Ctrl+E", {"abcd", HOME, ctrl('E')}, "", 0},
@@ -95,8 +93,10 @@ TEST(LineEditor, AppliesTheKeyTable) {
       {"Tab overtypes past the end", {"abc", HOME, TAB}, "        ", 8},
       {"Tab inserts", {"abcdef", HOME, RIGHT, RIGHT, RIGHT, INS, TAB}, "abc     def", 8},
       {"Ctrl+J does nothing", {"ab", "\n"}, "ab", 2},
-      {"F1 to F12 do nothing", {"ab", extended(59), extended(68), extended(133), extended(134)},
-       "ab", 2},
+      {"F1 to F12 do nothing",
+       {"ab", extended(59), extended(68), extended(133), extended(134)},
+       "ab",
+       2},
       {"Up beeps", {"ab", extended(72)}, "ab", 2, EditOutcome::Beep},
       {"Down beeps", {"ab", extended(80)}, "ab", 2, EditOutcome::Beep},
       {"Ctrl+Home beeps", {"ab", extended(119)}, "ab", 2, EditOutcome::Beep},
@@ -112,13 +112,14 @@ TEST(LineEditor, AppliesTheKeyTable) {
       {"one more character beeps", {full, "b"}, full, MAX_ENTRY, EditOutcome::Beep},
       {"overtype inside a full entry", {full, HOME, "b"}, "b" + full.substr(1), 1},
       {"insert into a full entry beeps", {full, HOME, INS, "b"}, full, 0, EditOutcome::Beep},
-      {"Right at the end of a full entry beeps", {full, RIGHT}, full, MAX_ENTRY,
-       EditOutcome::Beep},
-      {"Tab that would overflow beeps", {full.substr(0, 250), TAB}, full.substr(0, 250), 250,
+      {"Right at the end of a full entry beeps", {full, RIGHT}, full, MAX_ENTRY, EditOutcome::Beep},
+      {"Tab that would overflow beeps",
+       {full.substr(0, 250), TAB},
+       full.substr(0, 250),
+       250,
        EditOutcome::Beep},
       {"Tab that just fits", {full.substr(0, 247), TAB}, full.substr(0, 247) + " ", 248},
-      {"Tab overtyping a full entry", {full, HOME, TAB}, std::string(8, ' ') + full.substr(8),
-       8},
+      {"Tab overtyping a full entry", {full, HOME, TAB}, std::string(8, ' ') + full.substr(8), 8},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/line_reader.h"
+#include "analysis/string_space.h"
 #include "base/limits.h"
 #include "failure_of.h"
 #include "memory_byte_source.h"
@@ -27,7 +28,7 @@ TEST_P(LongLine, NotesAnLfInTheLineThatFailed) {
     LineReader reader;
     openInput(reader, source);
     EXPECT_EQ(failureOf([&] {
-                while (!inputAtEnd(reader)) readLine(reader, 0);
+                while (!inputAtEnd(reader)) readLine(reader, StringSpace{});
               }),
               c.failure);
     EXPECT_EQ(reader.longLineHeldLineFeed, c.heldLineFeed);
@@ -42,13 +43,14 @@ const std::string LF_LINES = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     LineReader, LongLine,
-    ::testing::Values(
-        LongLineCase{LF_LINES, ILLEGAL_FUNCTION_CALL, true},              // LF ends only, no CR
-        LongLineCase{LF_LINES + "\r", ILLEGAL_FUNCTION_CALL, true},       // one CR at the end
-        LongLineCase{std::string(MAX_LINE + 1, 'x'), ILLEGAL_FUNCTION_CALL, false},
-        LongLineCase{"a\nb\r" + std::string(MAX_LINE + 1, 'x') + "\r", ILLEGAL_FUNCTION_CALL, false},
-        LongLineCase{std::string(MAX_LINE, 'x') + "\r\n" + std::string(MAX_LINE, 'y'), NO_FAILURE,
-                     false}));
+    ::testing::Values(LongLineCase{LF_LINES, ILLEGAL_FUNCTION_CALL, true},  // LF ends only, no CR
+                      LongLineCase{LF_LINES + "\r", ILLEGAL_FUNCTION_CALL,
+                                   true},  // one CR at the end
+                      LongLineCase{std::string(MAX_LINE + 1, 'x'), ILLEGAL_FUNCTION_CALL, false},
+                      LongLineCase{"a\nb\r" + std::string(MAX_LINE + 1, 'x') + "\r",
+                                   ILLEGAL_FUNCTION_CALL, false},
+                      LongLineCase{std::string(MAX_LINE, 'x') + "\r\n" + std::string(MAX_LINE, 'y'),
+                                   NO_FAILURE, false}));
 
 }  // namespace
 }  // namespace kelvo

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/limits.h"
 #include "memory_byte_source.h"
-#include "base/failure.h"
 
 namespace kelvo {
 namespace {
@@ -20,11 +20,16 @@ std::string bytes(const std::string& words) {
   std::istringstream in(words);
   std::string out, word;
   while (in >> word) {
-    if (word == "CR") out += '\r';
-    else if (word == "LF") out += '\n';
-    else if (word == "NUL") out += '\0';
-    else if (word == "^Z") out += '\x1a';
-    else out += word;
+    if (word == "CR")
+      out += '\r';
+    else if (word == "LF")
+      out += '\n';
+    else if (word == "NUL")
+      out += '\0';
+    else if (word == "^Z")
+      out += '\x1a';
+    else
+      out += word;
   }
   return out;
 }
@@ -34,7 +39,7 @@ std::vector<std::string> readAll(MemoryByteSource& source, int64_t otherTexts = 
   LineReader reader;
   openInput(reader, source);
   std::vector<std::string> lines;
-  while (!inputAtEnd(reader)) lines.emplace_back(readLine(reader, otherTexts));
+  while (!inputAtEnd(reader)) lines.emplace_back(readLine(reader, StringSpace{otherTexts}));
   EXPECT_TRUE(inputAtEnd(reader));
   closeInput(reader);
   return lines;
@@ -153,9 +158,9 @@ TEST(LineReader, InputAtEndConsumesNothing) {
   openInput(reader, source);
   EXPECT_FALSE(inputAtEnd(reader));
   EXPECT_FALSE(inputAtEnd(reader));
-  EXPECT_EQ(readLine(reader, 0), "A");
+  EXPECT_EQ(readLine(reader, StringSpace{}), "A");
   EXPECT_FALSE(inputAtEnd(reader));
-  EXPECT_EQ(readLine(reader, 0), "B");
+  EXPECT_EQ(readLine(reader, StringSpace{}), "B");
   EXPECT_TRUE(inputAtEnd(reader));
   EXPECT_EQ(reader.currentLine, "B");
 }
@@ -184,9 +189,9 @@ TEST(LineReader, ReadingAtTheEndFailsWith62) {
     MemoryByteSource source(data, 2);
     LineReader reader;
     openInput(reader, source);
-    if (!inputAtEnd(reader)) readLine(reader, 0);
+    if (!inputAtEnd(reader)) readLine(reader, StringSpace{});
     try {
-      readLine(reader, 0);
+      readLine(reader, StringSpace{});
       ADD_FAILURE() << input;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code, 62) << input;

@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{SCREEN_ROW_TEMPLATE, {1, 0, 12}, "  1:  Size Min:    0 Max:   12"},
         TemplateCase{SCREEN_ROW_TEMPLATE, {12, 999, 9999}, " 12:  Size Min:  999 Max: 9999"},
         TemplateCase{SCREEN_ROW_TEMPLATE, {36, 1234, 32767}, " 36:  Size Min: 1234 Max: %32767"},
-        TemplateCase{SCREEN_ROW_TEMPLATE, {7, 10000, 10000},
-                     "  7:  Size Min: %10000 Max: %10000"}));
+        TemplateCase{
+            SCREEN_ROW_TEMPLATE, {7, 10000, 10000}, "  7:  Size Min: %10000 Max: %10000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     FieldCount, ProgramTemplates,
@@ -51,12 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     ReportRow, ProgramTemplates,
     testing::Values(
         TemplateCase{REPORT_ROW_TEMPLATE, {1, 0, 12}, "   1:  Size Min:      0    Max:     12"},
-        TemplateCase{REPORT_ROW_TEMPLATE, {2, 999, 1000},
-                     "   2:  Size Min:    999    Max:  1,000"},
-        TemplateCase{REPORT_ROW_TEMPLATE, {12, 5, 12345},
-                     "  12:  Size Min:      5    Max: 12,345"},
-        TemplateCase{REPORT_ROW_TEMPLATE, {1000, 1234, 32767},
-                     "1000:  Size Min:  1,234    Max: 32,767"}));
+        TemplateCase{REPORT_ROW_TEMPLATE, {2, 999, 1000}, "   2:  Size Min:    999    Max:  1,000"},
+        TemplateCase{REPORT_ROW_TEMPLATE, {12, 5, 12345}, "  12:  Size Min:      5    Max: 12,345"},
+        TemplateCase{
+            REPORT_ROW_TEMPLATE, {1000, 1234, 32767}, "1000:  Size Min:  1,234    Max: 32,767"}));
 
 INSTANTIATE_TEST_SUITE_P(
     RecordsRead, ProgramTemplates,
@@ -74,27 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{RECORDS_READ_TEMPLATE, {INT64_MAX_VALUE}, "Records Read: % 9223372E+12"}));
 
 // Widths named in the cases: "###" 3 positions, "#####," 6 with separators.
-INSTANTIATE_TEST_SUITE_P(
-    Signs, ProgramTemplates,
-    testing::Values(TemplateCase{"###", {-12}, "-12"},
-                    TemplateCase{"###", {-123}, "%-123"},
-                    TemplateCase{"#####,", {-1234}, "-1,234"},
-                    TemplateCase{"#####,", {-32768}, "%-32,768"},
-                    TemplateCase{"#####,", {-1}, "    -1"}));
+INSTANTIATE_TEST_SUITE_P(Signs, ProgramTemplates,
+                         testing::Values(TemplateCase{"###", {-12}, "-12"},
+                                         TemplateCase{"###", {-123}, "%-123"},
+                                         TemplateCase{"#####,", {-1234}, "-1,234"},
+                                         TemplateCase{"#####,", {-32768}, "%-32,768"},
+                                         TemplateCase{"#####,", {-1}, "    -1"}));
 
 // Overflow by one to four keeps the whole number; by five or more it takes the exponent form.
-INSTANTIATE_TEST_SUITE_P(
-    OverflowForms, ProgramTemplates,
-    testing::Values(TemplateCase{"##", {123456}, "%123456"},
-                    TemplateCase{"##", {1234567}, "% 1E+06"},
-                    TemplateCase{"##", {-123456}, "%-1E+05"},
-                    TemplateCase{"###", {-9999999}, "%-10E+06"},
-                    TemplateCase{"###", {99500000}, "% 10E+07"},
-                    TemplateCase{"###", {94999999}, "% 95E+06"},
-                    // A one-position field keeps one significant digit.
-                    TemplateCase{"#", {100000}, "% 1E+05"},
-                    TemplateCase{"#", {-9999}, "%-9999"},
-                    TemplateCase{"#", {-99999}, "%-1E+05"}));
+INSTANTIATE_TEST_SUITE_P(OverflowForms, ProgramTemplates,
+                         testing::Values(TemplateCase{"##", {123456}, "%123456"},
+                                         TemplateCase{"##", {1234567}, "% 1E+06"},
+                                         TemplateCase{"##", {-123456}, "%-1E+05"},
+                                         TemplateCase{"###", {-9999999}, "%-10E+06"},
+                                         TemplateCase{"###", {99500000}, "% 10E+07"},
+                                         TemplateCase{"###", {94999999}, "% 95E+06"},
+                                         // A one-position field keeps one significant digit.
+                                         TemplateCase{"#", {100000}, "% 1E+05"},
+                                         TemplateCase{"#", {-9999}, "%-9999"},
+                                         TemplateCase{"#", {-99999}, "%-1E+05"}));
 
 // The extremes of 64-bit values in wide fields, where the exponent reaches 00 and -01.
 INSTANTIATE_TEST_SUITE_P(
@@ -105,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"#######################,", {INT64_MIN_VALUE}, "%-9,223,372,036,854,775,808"},
         TemplateCase{"###################", {INT64_MIN_VALUE}, "%-9223372036854775808"},
         TemplateCase{"###################,", {INT64_MAX_VALUE}, "% 9223372036854775807E+00"},
-        TemplateCase{"####################,", {INT64_MIN_VALUE},
-                     "%-92233720368547758080E-01"},
+        TemplateCase{"####################,", {INT64_MIN_VALUE}, "%-92233720368547758080E-01"},
         TemplateCase{"##", {INT64_MAX_VALUE}, "% 9E+18"},
         TemplateCase{"###############", {INT64_MIN_VALUE}, "%-92233720368548E+05"}));
 
@@ -114,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     ValueCounts, ProgramTemplates,
     testing::Values(
         // Extra values reuse the template from its start, literal text included.
-        TemplateCase{"<#>", {1, 2}, "<1><2>"},
-        TemplateCase{"a##,b##", {1, 2, 3}, "a  1b 2a  3b"},
+        TemplateCase{"<#>", {1, 2}, "<1><2>"}, TemplateCase{"a##,b##", {1, 2, 3}, "a  1b 2a  3b"},
         // Fewer values: the text stops at the first field that gets none.
         TemplateCase{FIELD_COUNT_TEMPLATE, {5}, "Min Fields:    5 Max Fields: "},
         TemplateCase{FIELD_COUNT_TEMPLATE, {}, "Min Fields: "},

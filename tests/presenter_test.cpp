@@ -371,6 +371,19 @@ TEST(Presenter, WiderTerminalsKeepWhatIsRightOfColumn80) {
   EXPECT_EQ(s.vt.at(5, 81).glyph, s.shell.at(5, 81).glyph);
 }
 
+// A window of any size is kept as at most MAX_VIEW_COLUMNS wide: the frames are the same as on
+// a terminal of that width, and a window of 65535 by 65535 cells costs no more than its height.
+TEST(Presenter, VeryWideTerminalsAreKeptNarrow) {
+  Screen s(30, MAX_VIEW_COLUMNS + 44);
+  for (int r = 1; r <= 30; ++r) put(s.console, r, 1, std::string(80, '#'));
+  scrollConsole(s.console, 0x07);
+  s.present();
+  expectShows(s.vt, s.console, s.shell);
+  TerminalView huge;
+  resetView(huge, 65535, 65535);
+  EXPECT_EQ(huge.cells.size(), size_t{65535} * MAX_VIEW_COLUMNS);
+}
+
 TEST(Presenter, LeavingShowsTheCursorAndEndsALineThatHoldsText) {
   Screen s(25, 80);
   put(s.console, 24, 1, "Min Fields:    2 Max Fields:    3");

@@ -29,35 +29,22 @@ FieldLengthTable startTable() {
   return table;
 }
 
-void markPosition(FieldLengthTable& table, int position) {
-  if (position <= SCREEN_FIELDS) table.screenChanged |= uint64_t{1} << (position - 1);
-}
-
 // Folds one record's field lengths into the table as the table's own update does: new
-// extremes per position, minimum 0 for the positions the record lacks, the field counts;
-// every change marked for the screen.
+// extremes per position, minimum 0 for the positions the record lacks, the field counts.
 void foldRecord(FieldLengthTable& table, const std::vector<int32_t>& lengths) {
   const int count = static_cast<int>(lengths.size());
   for (int position = 1; position <= count; ++position) {
     const int32_t length = lengths[static_cast<size_t>(position - 1)];
     auto& minLen = table.minLen[static_cast<size_t>(position)];
     auto& maxLen = table.maxLen[static_cast<size_t>(position)];
-    if (length < minLen || length > maxLen) markPosition(table, position);
     minLen = std::min(minLen, length);
     maxLen = std::max(maxLen, length);
   }
   for (int position = count + 1; position <= table.mostFields; ++position) {
-    if (table.minLen[static_cast<size_t>(position)] != 0) markPosition(table, position);
     table.minLen[static_cast<size_t>(position)] = 0;
   }
-  const bool first = table.mostFields == 0;
-  const int32_t fewest = first ? count : std::min(table.fewestFields, count);
-  const int32_t most = std::max(table.mostFields, count);
-  if (fewest != table.fewestFields || most != table.mostFields) {
-    table.screenChanged |= FIELD_COUNTS_CHANGED;
-  }
-  table.fewestFields = fewest;
-  table.mostFields = most;
+  table.fewestFields = table.mostFields == 0 ? count : std::min(table.fewestFields, count);
+  table.mostFields = std::max(table.mostFields, count);
 }
 
 // The table drawn the plain way: every shown row, then the field-count line.
@@ -65,9 +52,8 @@ void redrawWholeTable(ConsoleState& console, const FieldLengthTable& table) {
   const int shown = std::min(table.mostFields, SCREEN_FIELDS);
   for (int i = 1; i <= shown; ++i) {
     moveCursor(console, 5 + (i - 1) % 18, i <= 18 ? 1 : 41);
-    writeText(console, applyTemplate(SCREEN_ROW_TEMPLATE,
-                                     {i, table.minLen[static_cast<size_t>(i)],
-                                      table.maxLen[static_cast<size_t>(i)]}));
+    writeText(console, applyTemplate(SCREEN_ROW_TEMPLATE, {i, table.minLen[static_cast<size_t>(i)],
+                                                           table.maxLen[static_cast<size_t>(i)]}));
     lineEnd(console);
   }
   moveCursor(console, 24, 1);
@@ -78,6 +64,7 @@ void redrawWholeTable(ConsoleState& console, const FieldLengthTable& table) {
 struct ScreenRun {
   ConsoleState console = freshConsole();
   FieldLengthTable table = startTable();
+  TableOnScreen drawn;
   RunSettings settings;
   int64_t recordsRead = 0;
 
@@ -89,7 +76,7 @@ struct ScreenRun {
   void record(const std::vector<int32_t>& lengths) {
     showRecordCounter(console, ++recordsRead);
     foldRecord(table, lengths);
-    showFieldTable(console, table);
+    showFieldTable(console, drawn, table);
   }
 };
 
@@ -157,10 +144,10 @@ TEST(ProgressScreen, FortyFieldsFillBothHalvesAndHideTheRest) {
   for (int i = 0; i < 40; ++i) lengths[static_cast<size_t>(i)] = i;
   run.record(lengths);
 
-  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    0 Max:    0" + blanks(10) +
-                                         " 19:  Size Min:   18 Max:   18");
-  EXPECT_EQ(rowText(run.console, 22), " 18:  Size Min:   17 Max:   17" + blanks(10) +
-                                          " 36:  Size Min:   35 Max:   35");
+  EXPECT_EQ(rowText(run.console, 5),
+            "  1:  Size Min:    0 Max:    0" + blanks(10) + " 19:  Size Min:   18 Max:   18");
+  EXPECT_EQ(rowText(run.console, 22),
+            " 18:  Size Min:   17 Max:   17" + blanks(10) + " 36:  Size Min:   35 Max:   35");
   EXPECT_EQ(rowText(run.console, 23), "");
   EXPECT_EQ(rowText(run.console, 24), "Min Fields:   40 Max Fields:   40");
   EXPECT_EQ(run.console.cursorRow, 24);
@@ -186,9 +173,27 @@ TEST(ProgressScreen, OverflowingValuesWidenTheRowInPlace) {
   run.record(lengths);
   lengths[18] = 10000;
   run.record(lengths);
-  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    1 Max:    1" + blanks(10) +
-                                         " 19:  Size Min: %10000 Max: %32766");
+  EXPECT_EQ(rowText(run.console, 5),
+            "  1:  Size Min:    1 Max:    1" + blanks(10) + " 19:  Size Min: %10000 Max: %32766");
   EXPECT_EQ(rowText(run.console, 6), "  2:  Size Min:    1 Max:    1");
+}
+
+// Rows are written without clearing: a text shorter than the one before keeps its tail.
+TEST(ProgressScreen, ATextThatGetsShorterKeepsTheTailOfTheOneBefore) {
+  ScreenRun run("LONG.TXT");
+  run.record({10000});
+  run.record({10001});
+  run.record({2, 3});
+  EXPECT_EQ(rowText(run.console, 5), "  1:  Size Min:    2 Max: %1000101");
+
+  ScreenRun wide("WIDE.TXT");
+  wide.table.maxLen.resize(10003, 0);
+  wide.table.minLen.resize(10003, MIN_LEN_START);
+  wide.record(std::vector<int32_t>(10001, 0));
+  wide.record(std::vector<int32_t>(10002, 0));
+  wide.record({1});
+  EXPECT_EQ(rowText(wide.console, 24), "Min Fields:    1 Max Fields: %1000202");
+  EXPECT_EQ(wide.console.cursorColumn, 36);  // behind the text just written, not the tail
 }
 
 TEST(ProgressScreen, QuitPromptAnsweredNoIsCleared) {
@@ -254,34 +259,34 @@ TEST(ProgressScreen, LongInputPathStartsOnRow3UnderTheCounter) {
   EXPECT_EQ(rowText(run.console, 3), path.substr(0, 4) + "Record:   1 " + path.substr(16));
 }
 
-TEST(ProgressScreen, DrawsOnlyShownPositionsAndKeepsTheOtherMarks) {
+TEST(ProgressScreen, DrawsOnlyShownPositions) {
   ConsoleState console = freshConsole();
   FieldLengthTable table = startTable();
   foldRecord(table, {3, 3, 3});
-  table.screenChanged = ~uint64_t{0};
-  showFieldTable(console, table);
-  EXPECT_EQ(table.screenChanged, ~uint64_t{0} & ~FIELD_COUNTS_CHANGED & ~uint64_t{7});
+  TableOnScreen drawn;
+  showFieldTable(console, drawn, table);
+  EXPECT_EQ(rowText(console, 7), "  3:  Size Min:    3 Max:    3");
   EXPECT_EQ(rowText(console, 8), "");
 }
 
 TEST(ProgressScreen, CursorEndsBehindTheFieldCountLineEvenWhenItIsNotRedrawn) {
-  const int32_t counts[] = {1,         12,        9999,    10000,       32000, 99999999,
-                            100000000, INT32_MAX, -1,      -999,        -1000, INT32_MIN};
+  const int32_t counts[] = {1,         12,        9999, 10000, 32000, 99999999,
+                            100000000, INT32_MAX, -1,   -999,  -1000, INT32_MIN};
   for (const int32_t fewest : counts) {
     for (const int32_t most : counts) {
       FieldLengthTable table = startTable();
       table.fewestFields = fewest;
       table.mostFields = most;
-      table.screenChanged = ~uint64_t{0};
+      TableOnScreen onScreen;
       ConsoleState drawn = freshConsole();
-      showFieldTable(drawn, table);
+      showFieldTable(drawn, onScreen, table);
       ConsoleState whole = freshConsole();
       redrawWholeTable(whole, table);
       ASSERT_TRUE(sameConsole(drawn, whole)) << fewest << " " << most;
 
       showRecordCounter(drawn, 1);
       showRecordCounter(whole, 1);
-      showFieldTable(drawn, table);  // nothing marked: nothing redrawn
+      showFieldTable(drawn, onScreen, table);  // nothing changed: nothing redrawn
       redrawWholeTable(whole, table);
       EXPECT_EQ(drawn.cursorRow, whole.cursorRow) << fewest << " " << most;
       EXPECT_EQ(drawn.cursorColumn, whole.cursorColumn) << fewest << " " << most;
@@ -320,6 +325,39 @@ TEST(ProgressScreen, RedrawingChangedRowsGivesTheSameScreenAsRedrawingAll) {
           showQuitPrompt(*console);
           clearQuitPrompt(*console);
         }
+      }
+    }
+  }
+}
+
+// The table drawn only now and then (when tableDrawDue asks, and at random besides, as the
+// record loop's drawing budget falls) shows at every drawing the screen that drawing after every
+// record gives, rows that overflow and shrink again included.
+TEST(ProgressScreen, DrawingWhenDueGivesTheScreenOfDrawingAfterEveryRecord) {
+  std::mt19937 random(20240611);
+  for (int runNumber = 0; runNumber < 40; ++runNumber) {
+    ScreenRun everyRecord("RANDOM.TXT");
+    ConsoleState now = freshConsole();
+    showRunHeader(now, everyRecord.settings);
+    TableOnScreen drawn;
+    const int usual = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int record = 0; record < 300; ++record) {
+      const int count = std::uniform_int_distribution<int>(0, 9)(random) == 0
+                            ? std::uniform_int_distribution<int>(1, 45)(random)
+                            : usual;
+      std::vector<int32_t> lengths(static_cast<size_t>(count));
+      for (int32_t& length : lengths) {
+        // Long stretches of overflowing lengths, so that minima overflow and then fall.
+        length = runNumber % 2 == 0 && record < 30 ? 10000 + record : randomLength(random);
+      }
+      everyRecord.record(lengths);
+      if (tableDrawDue(drawn, everyRecord.table) ||
+          std::uniform_int_distribution<int>(0, 29)(random) == 0) {
+        showRecordCounter(now, everyRecord.recordsRead);
+        showFieldTable(now, drawn, everyRecord.table);
+        ASSERT_EQ(screen_text::screenRows(now), screen_text::screenRows(everyRecord.console))
+            << "run " << runNumber << " record " << record;
+        ASSERT_EQ(now.cursorColumn, everyRecord.console.cursorColumn);
       }
     }
   }

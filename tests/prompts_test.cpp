@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "output/banner.h"
 #include "base/failure.h"
 #include "memory_platform.h"
+#include "output/banner.h"
 #include "screen_text.h"
 
 namespace kelvo {
@@ -90,10 +90,9 @@ TEST_F(PromptsFixture, AsksTheThreeQuestionsOnRowsThreeFiveAndSeven) {
   EXPECT_EQ(settings.inputPath, "My.Txt");
   EXPECT_EQ(settings.delimiter, ",");
   EXPECT_EQ(settings.reportTarget, "out.txt");
-  const std::vector<std::string> expected = {std::string(bannerLine), "",
-                                             FILE_PROMPT + "My.Txt", "",
-                                             DELIMITER_PROMPT + ",", "",
-                                             LOG_PROMPT + "out.txt", ""};
+  const std::vector<std::string> expected = {
+      std::string(bannerLine), "", FILE_PROMPT + "My.Txt", "",
+      DELIMITER_PROMPT + ",",  "", LOG_PROMPT + "out.txt", ""};
   EXPECT_EQ(rows(8), expected);
   expectCursor(8, 1);
   for (int row = 1; row <= 25; ++row)
@@ -109,10 +108,20 @@ TEST_F(PromptsFixture, RefusedEntriesAreAskedAgainAfterRedoFromStart) {
   EXPECT_EQ(settings.inputPath, "my file");
   EXPECT_EQ(settings.delimiter, " ");
   EXPECT_EQ(settings.reportTarget, "");
-  const std::vector<std::string> expected = {
-      std::string(bannerLine), "", FILE_PROMPT + "a,b", "", "Redo from start",
-      FILE_PROMPT + "\"x\"y", "", "Redo from start", FILE_PROMPT + "\"my file\"", "",
-      "Delimitter?", "", "Log to (ENTER alone for bypass):", ""};
+  const std::vector<std::string> expected = {std::string(bannerLine),
+                                             "",
+                                             FILE_PROMPT + "a,b",
+                                             "",
+                                             "Redo from start",
+                                             FILE_PROMPT + "\"x\"y",
+                                             "",
+                                             "Redo from start",
+                                             FILE_PROMPT + "\"my file\"",
+                                             "",
+                                             "Delimitter?",
+                                             "",
+                                             "Log to (ENTER alone for bypass):",
+                                             ""};
   EXPECT_EQ(rows(14), expected);
   expectCursor(14, 1);
 }

@@ -12,6 +12,7 @@
 #include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
+#include "analysis/string_space.h"
 #include "base/failure.h"
 #include "base/limits.h"
 #include "platform/file_system/byte_source.h"
@@ -139,13 +140,14 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
 inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
   LineReader reader;
   RecordFields fields;
+  StringSpace space{settingsBytes};
   Outcome outcome;
   openInput(reader, source, delimiter);
   try {
     while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, settingsBytes + fields.heldBytes);
-      splitRecord(classifiedLine(reader), fields, settingsBytes);
-      Record record{std::string(line), {}, fields.heldBytes};
+      const std::string_view line = readLine(reader, space);
+      splitRecord(classifiedLine(reader), fields, space);
+      Record record{std::string(line), {}, space.heldBytes};
       record.lengths.assign(fields.fieldLength.begin() + 1,
                             fields.fieldLength.begin() + 1 + fields.fieldCount);
       outcome.records.push_back(record);

@@ -41,7 +41,8 @@ RunSettings settingsFor(std::string inputPath, std::string reportTarget) {
 }
 
 std::string reportBytes(const RunSettings& settings, int64_t recordsRead,
-                        const FieldLengthTable& table, const ClockReading& reading = SAMPLE_READING) {
+                        const FieldLengthTable& table,
+                        const ClockReading& reading = SAMPLE_READING) {
   StringReportSink sink;
   writeReportLines(sink, settings, recordsRead, table, reading);
   return sink.bytes;
@@ -107,8 +108,8 @@ TEST(ReportLines, EmptyInputFileGivesTwoEmptyLinesBeforeTheFieldCounts) {
 TEST(ReportLines, EveryPositionUpToMostFieldsGetsARow) {
   std::vector<Position> positions(1000, Position{0, 5});
   positions[3] = {1234, 32767};
-  const auto lines = reportLines(reportBytes(settingsFor("WIDE.TXT", "OUT.TXT"), 2,
-                                             tableOf(1, positions)));
+  const auto lines =
+      reportLines(reportBytes(settingsFor("WIDE.TXT", "OUT.TXT"), 2, tableOf(1, positions)));
   ASSERT_EQ(lines.size(), 5u + 1000u + 3u);
   EXPECT_EQ(lines[5], "   1:  Size Min:      0    Max:      5");
   EXPECT_EQ(lines[8], "   4:  Size Min:  1,234    Max: 32,767");
@@ -139,16 +140,13 @@ TEST_P(TimeRounding, RoundsToTheNearestSecond) {
   EXPECT_EQ(timeText(ClockReading{1994, 3, 7, c.hour, c.minute, c.second, c.hundredths}), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, TimeRounding,
-                         testing::Values(TimeCase{9, 15, 2, 0, "09:15:02"},
-                                         TimeCase{9, 15, 2, 49, "09:15:02"},
-                                         TimeCase{9, 15, 2, 50, "09:15:03"},
-                                         TimeCase{0, 0, 0, 0, "00:00:00"},
-                                         TimeCase{0, 0, 59, 50, "00:01:00"},
-                                         TimeCase{12, 34, 59, 99, "12:35:00"},
-                                         TimeCase{10, 59, 59, 50, "11:00:00"},
-                                         TimeCase{23, 59, 59, 49, "23:59:59"},
-                                         TimeCase{23, 59, 59, 50, "24:00:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, TimeRounding,
+    testing::Values(TimeCase{9, 15, 2, 0, "09:15:02"}, TimeCase{9, 15, 2, 49, "09:15:02"},
+                    TimeCase{9, 15, 2, 50, "09:15:03"}, TimeCase{0, 0, 0, 0, "00:00:00"},
+                    TimeCase{0, 0, 59, 50, "00:01:00"}, TimeCase{12, 34, 59, 99, "12:35:00"},
+                    TimeCase{10, 59, 59, 50, "11:00:00"}, TimeCase{23, 59, 59, 49, "23:59:59"},
+                    TimeCase{23, 59, 59, 50, "24:00:00"}));
 
 TEST(DateText, MonthDayYearWithLeadingZeros) {
   EXPECT_EQ(dateText(ClockReading{1994, 3, 7, 0, 0, 0, 0}), "03-07-1994");
@@ -178,16 +176,18 @@ TEST(ReportLines, OnlyTemplateStatementsAreMarkedAsFromATemplate) {
   const FieldLengthTable table = tableOf(1, {{1, 3}});
   writeReportLines(sink, settingsFor("SAMPLE.TXT", "LPT1:"), 1, table, SAMPLE_READING);
   const std::vector<std::pair<std::string, bool>> expected = {
-      {"Log of:  ", false}, {"SAMPLE.TXT", false}, {"<LE>", false},
-      {"03-07-1994", false}, {"  ", false}, {"09:15:02", false}, {"<LE>", false},
-      {"", false}, {"<LE>", false},
-      {"Records Read:        1", true}, {"<LE>", false},
-      {"", false}, {"<LE>", false},
-      {"   1:  Size Min:      1    Max:      3", true}, {"<LE>", false},
-      {"", false}, {"<LE>", false},
-      {"Min Fields:    1 Max Fields:    1", true}, {"<LE>", false},
-      {"End of Report", false}, {"<LE>", false},
-      {"\x0c", false}, {"<LE>", false}};
+      {"Log of:  ", false}, {"SAMPLE.TXT", false},
+      {"<LE>", false},      {"03-07-1994", false},
+      {"  ", false},        {"09:15:02", false},
+      {"<LE>", false},      {"", false},
+      {"<LE>", false},      {"Records Read:        1", true},
+      {"<LE>", false},      {"", false},
+      {"<LE>", false},      {"   1:  Size Min:      1    Max:      3", true},
+      {"<LE>", false},      {"", false},
+      {"<LE>", false},      {"Min Fields:    1 Max Fields:    1", true},
+      {"<LE>", false},      {"End of Report", false},
+      {"<LE>", false},      {"\x0c", false},
+      {"<LE>", false}};
   EXPECT_EQ(sink.events, expected);
 }
 

@@ -125,8 +125,8 @@ TEST(PrinterTarget, NormalModeKeepsTheColumn) {
 }
 
 TEST(PrinterTarget, RawModeSendsEveryByteUnchanged) {
-  const std::vector<Step> steps = {item("Log of:  "), item(xs(100)), end(), item("a\rb\nc"),
-                                   tmpl(xs(85)), end()};
+  const std::vector<Step> steps = {item("Log of:  "), item(xs(100)), end(),
+                                   item("a\rb\nc"),   tmpl(xs(85)),  end()};
   const std::string unchanged = "Log of:  " + xs(100) + "\r\na\rb\nc" + xs(85) + "\r\n";
   const struct {
     const char* target;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <new>
 #include <string>
@@ -11,7 +13,30 @@
 #include "fake_report_devices.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
+#include "run/record_loop.h"
 #include "screen_text.h"
+
+namespace kelvo {
+
+// Set by a test: the program's next allocation fails as when memory has run out.
+std::atomic<bool> failNextAllocation = false;
+std::atomic<int> allocationsFailed = 0;
+
+}  // namespace kelvo
+
+// Every allocation of the test program comes here, so that a test can make one fail.
+void* operator new(std::size_t size) {
+  if (kelvo::failNextAllocation.exchange(false)) {
+    ++kelvo::allocationsFailed;
+    throw std::bad_alloc();
+  }
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+// Not inlined, so that the compiler does not pair this free with a new expression it sees.
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace kelvo {
 namespace {
@@ -85,9 +110,9 @@ TEST_F(RunDriverTest, YesAnswersAreYAndTheExtendedKeysThatUpperCaseToY) {
     std::string key;
     bool yes;
   };
-  const Case cases[] = {{"Y", true},          {"y", true},          {"\x98", true},
-                        {{'\0', 0x59}, true}, {{'\0', 0x79}, true}, {{'\0', '\x98'}, true},
-                        {"N", false},         {"\r", false},        {"\x1b", false},
+  const Case cases[] = {{"Y", true},           {"y", true},          {"\x98", true},
+                        {{'\0', 0x59}, true},  {{'\0', 0x79}, true}, {{'\0', '\x98'}, true},
+                        {"N", false},          {"\r", false},        {"\x1b", false},
                         {{'\0', 0x3b}, false}, {"", false}};
   for (const Case& c : cases) EXPECT_EQ(isYesAnswer(c.key), c.yes) << int(c.key[0]);
 }
@@ -118,11 +143,45 @@ TEST_F(RunDriverTest, AHostFailureEndsWithThePlainFailureReport) {
 
 TEST_F(RunDriverTest, AFailureWhileTheTrapClosesFilesEndsWithThePlainFailureReport) {
   files.brokenReport = true;
-  auto [status, written] =
-      capturingStandardOutput([&] { return runWith({"data.txt", ",", "out.txt"}); });
+  auto [status, written] = capturingStandardOutput([&] {
+    return runWith({"data.txt", ",", "out.txt"});
+  });
   EXPECT_EQ(status, 255);
   EXPECT_EQ(written, "\r\nDisk full in module KELVO21  at address 1000:00B0\r\n");
   EXPECT_EQ(rowText(run.console, 23), "ERROR:  Device I/O error");
+}
+
+// A keyboard without keys that makes the program's next allocation fail at its n-th poll, after
+// the n-th record.
+class MemoryRunsOutAtPoll final : public Keyboard {
+ public:
+  explicit MemoryRunsOutAtPoll(int poll) : pollsLeft_(poll) {}
+  std::string pollKey() override {
+    if (--pollsLeft_ == 0) failNextAllocation = true;
+    return "";
+  }
+  std::string waitKey() override { return ""; }
+
+ private:
+  int pollsLeft_;
+};
+
+// Memory runs out while the record loop draws its last screen, at the end of the input or on a
+// failure's way to the trap: the plain failure report, status 255 (not an abort).
+TEST_F(RunDriverTest, MemoryRunningOutWhileTheLastScreenIsDrawnEndsWithThePlainFailureReport) {
+  for (const char* input : {"ab,c,d\r\nx,y\r\n", "ab,c,d\r\nx,y\r\n\"q\r\n"}) {
+    MemoryRunsOutAtPoll keyboard(2);
+    Platform platform{display, keyboard, files, ports, clock};
+    kelvo::Run run{platform};
+    startConsole(run.console, 25, 1, 1);
+    files.inputs["DATA.TXT"] = input;
+    allocationsFailed = 0;
+    const char* args[] = {"kelvo", "data.txt", ","};
+    auto [status, written] = capturingStandardOutput([&] { return runProgram(run, 3, args); });
+    EXPECT_EQ(allocationsFailed, 1) << input;
+    EXPECT_EQ(status, 255) << input;
+    EXPECT_EQ(written, "\r\nOut of memory in module KELVO21  at address 1000:0050\r\n") << input;
+  }
 }
 
 }  // namespace

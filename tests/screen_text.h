@@ -46,8 +46,8 @@ inline std::string attributeRuns(const ConsoleState& console, int row) {
 }
 
 // Succeeds when cells firstColumn..lastColumn of the row all hold the attribute.
-inline testing::AssertionResult attributesAre(const ConsoleState& console, int row,
-                                              int firstColumn, int lastColumn, uint8_t attr) {
+inline testing::AssertionResult attributesAre(const ConsoleState& console, int row, int firstColumn,
+                                              int lastColumn, uint8_t attr) {
   for (int column = firstColumn; column <= lastColumn; ++column) {
     const uint8_t found = cellAt(console, row, column).attr;
     if (found != attr) {

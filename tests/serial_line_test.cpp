@@ -14,16 +14,11 @@ struct SettingsCase {
 
 TEST(ReadSerialSettings, TakesEachPartAndKeepsDefaultsForMissingOnes) {
   const SettingsCase cases[] = {
-      {"", {9600, 'N', 8, 1}},
-      {"   ", {9600, 'N', 8, 1}},
-      {"9600,N,8,1", {9600, 'N', 8, 1}},
-      {" 2400 , e , 7 , 2 ", {2400, 'E', 7, 2}},
-      {"19200", {19200, 'N', 8, 1}},
-      {",o", {9600, 'O', 8, 1}},
-      {",,7", {9600, 'N', 7, 1}},
-      {"115200,M,8,1", {115200, 'M', 8, 1}},
-      {"300,s,5,", {300, 'S', 5, 1}},
-      {"50,,6,2", {50, 'N', 6, 2}},
+      {"", {9600, 'N', 8, 1}},           {"   ", {9600, 'N', 8, 1}},
+      {"9600,N,8,1", {9600, 'N', 8, 1}}, {" 2400 , e , 7 , 2 ", {2400, 'E', 7, 2}},
+      {"19200", {19200, 'N', 8, 1}},     {",o", {9600, 'O', 8, 1}},
+      {",,7", {9600, 'N', 7, 1}},        {"115200,M,8,1", {115200, 'M', 8, 1}},
+      {"300,s,5,", {300, 'S', 5, 1}},    {"50,,6,2", {50, 'N', 6, 2}},
   };
   for (const SettingsCase& c : cases) {
     const SerialSettings got = readSerialSettings(c.text);
@@ -35,9 +30,9 @@ TEST(ReadSerialSettings, TakesEachPartAndKeepsDefaultsForMissingOnes) {
 }
 
 TEST(ReadSerialSettings, RefusesWhatCannotBeApplied) {
-  for (const char* text : {"9601", "abc", "-9600", "99999999", "9 600", "9600,X", "9600,NN",
-                           "9600,N,9", "9600,N,4", "9600,N,8,3", "9600,N,8,1.5",
-                           "9600,N,8,1,RS", "9600,N,8,1,"}) {
+  for (const char* text :
+       {"9601", "abc", "-9600", "99999999", "9 600", "9600,X", "9600,NN", "9600,N,9", "9600,N,4",
+        "9600,N,8,3", "9600,N,8,1.5", "9600,N,8,1,RS", "9600,N,8,1,"}) {
     EXPECT_EQ(failureOf([&] { readSerialSettings(text); }), 64) << text;
   }
 }

@@ -13,7 +13,6 @@
 
 #include "output/text_console.h"
 #include "platform/terminal/terminal_guard.h"
-#include "platform/terminal/tick_timer.h"
 
 namespace kelvo {
 namespace {
@@ -34,7 +33,6 @@ class Pty : public ::testing::Test {
     ASSERT_TRUE(takeTerminal(slave));
   }
   void TearDown() override {
-    stopTicking();  // no timer signal may reach the tests that follow
     restoreTerminal();
     if (slave >= 0) close(slave);
     if (master >= 0) close(master);
@@ -55,11 +53,23 @@ class Pty : public ::testing::Test {
     }
     return got;
   }
+  void sizeTo25By80() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &size), 0);
+  }
   int master = -1;
   int slave = -1;
 };
 
 std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+// Polls for a while, as the record loop does after every record; no key may come.
+void pollFor(Keyboard& keyboard, std::chrono::milliseconds span) {
+  auto end = Clock::now() + span;
+  while (Clock::now() < end) ASSERT_EQ(keyboard.pollKey(), "");
+}
 
 TEST_F(Pty, TypedAheadKeysComeFirstThenTypedKeysDecoded) {
   TerminalKeyboard keyboard(slave, "q", nullptr);
@@ -107,6 +117,24 @@ TEST_F(Pty, PollingWithoutKeysCostsNoSystemCallEachTime) {
             250);
 }
 
+// While polls keep coming a key typed is found within a few ticks; after a pause in the polls
+// (the program showed a failure and waited) the first poll looks at once.
+TEST_F(Pty, PollsFindKeysSoonAndAtOnceAfterAPause) {
+  TerminalKeyboard keyboard(slave, "", nullptr);
+  pollFor(keyboard, std::chrono::milliseconds(10));
+  ASSERT_EQ(write(master, "a", 1), 1);
+  auto start = Clock::now();
+  std::string key;
+  while (key.empty() && Clock::now() - start < std::chrono::seconds(1)) key = keyboard.pollKey();
+  EXPECT_EQ(key, "a");
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+            250);
+  pollFor(keyboard, std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  type("b");
+  EXPECT_EQ(keyboard.pollKey(), "b");
+}
+
 TEST_F(Pty, AHungUpTerminalEndsTheWait) {
   TerminalKeyboard keyboard(slave, "", nullptr);
   close(master);
@@ -143,10 +171,7 @@ ConsoleState smallConsole() {
 }
 
 TEST_F(Pty, DisplayHidesTheCursorDrawsAndHandsTheTerminalBack) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ASSERT_EQ(ioctl(slave, TIOCSWINSZ, &size), 0);
+  sizeTo25By80();
   TerminalDisplay display(slave, 5, 1);
   EXPECT_EQ(sent(), "\x1b[?25l");
   ConsoleState console = smallConsole();
@@ -165,6 +190,31 @@ TEST_F(Pty, DisplayHidesTheCursorDrawsAndHandsTheTerminalBack) {
   display.flush(console);
   display.finish(console);
   EXPECT_EQ(sent(), "");
+}
+
+// The display times its own frames, with no keyboard polling anywhere: a change right after a
+// frame waits, one a frame's time (1/60 s) later is shown by the next update.
+TEST_F(Pty, DisplayPacesItsFramesByItself) {
+  sizeTo25By80();
+  TerminalDisplay display(slave, 5, 1);
+  ConsoleState console = smallConsole();
+  auto write = [&](char c) {
+    cellAt(console, 3, 1) = Cell{static_cast<uint8_t>(c), 0x07, true};
+    console.rowChanged[2] = 1;
+  };
+  write('A');
+  auto framed = Clock::now();
+  display.flush(console);
+  write('B');
+  display.update(console);
+  bool soon = Clock::now() - framed < std::chrono::milliseconds(10);
+  std::string first = sent();
+  EXPECT_NE(first.find('A'), std::string::npos);
+  if (soon) {
+    EXPECT_EQ(first.find('B'), std::string::npos);
+  }
+  display.update(console);
+  EXPECT_NE(sent().find('B'), std::string::npos);  // sent() waited far longer than a frame
 }
 
 }  // namespace

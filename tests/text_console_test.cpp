@@ -20,10 +20,11 @@ struct Position {
 };
 
 testing::AssertionResult cursorIs(const ConsoleState& console, int row, int column) {
-  if (console.cursorRow == row && console.cursorColumn == column) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "cursor at row " << console.cursorRow << " column "
-                                     << console.cursorColumn << ", expected row " << row
-                                     << " column " << column;
+  if (console.cursorRow == row && console.cursorColumn == column)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "cursor at row " << console.cursorRow << " column " << console.cursorColumn
+         << ", expected row " << row << " column " << column;
 }
 
 // A console with every row 1..25 holding its row number as text, and nothing marked changed.
@@ -271,9 +272,9 @@ TEST(TextConsole, ControlCharactersMoveTheCursorWithoutWriting) {
     console.cursorColumn = c.start.column;
     writeText(console, std::string(1, c.code));
     EXPECT_TRUE(cursorIs(console, c.after.row, c.after.column)) << c.name;
-    EXPECT_TRUE(std::none_of(console.cells.begin(), console.cells.end(),
-                             [](const Cell& cell) { return cell.written; }))
-        << c.name;
+    EXPECT_TRUE(std::none_of(console.cells.begin(), console.cells.end(), [](const Cell& cell) {
+      return cell.written;
+    })) << c.name;
     EXPECT_EQ(console.pendingScrolls, 0) << c.name;
   }
 }
@@ -307,7 +308,9 @@ TEST(TextConsole, TabWritesBlanksToTheNextTabStop) {
 
 TEST(TextConsole, BellRingsWithoutMovingTheCursor) {
   ConsoleState console = freshConsole();
-  writeText(console, "a\x07" "b");
+  writeText(console,
+            "a\x07"
+            "b");
   beep(console);
   EXPECT_EQ(rowText(console, 1), "ab");
   EXPECT_EQ(console.pendingBells, 2);
@@ -328,8 +331,9 @@ TEST(TextConsole, ClearBlanksEveryRowInTheCurrentColours) {
   moveCursor(console, 12, 12);
   clearScreen(console);
   EXPECT_TRUE(cursorIs(console, 1, 1));
-  EXPECT_TRUE(std::all_of(console.cells.begin(), console.cells.end(),
-                          [](const Cell& cell) { return cell == Cell{' ', 0x0F, true}; }));
+  EXPECT_TRUE(std::all_of(console.cells.begin(), console.cells.end(), [](const Cell& cell) {
+    return cell == Cell{' ', 0x0F, true};
+  }));
   EXPECT_TRUE(std::all_of(console.rowChanged.begin(), console.rowChanged.end(),
                           [](uint8_t changed) { return changed == 1; }));
   EXPECT_EQ(console.pendingScrolls, 0);
@@ -342,7 +346,7 @@ TEST(TextConsole, ColoursMakeTheAttribute) {
     uint8_t attribute;
   };
   const ColourCase cases[] = {
-      {7, 0, 0x07}, {15, 0, 0x0F}, {14, 0, 0x0E}, {2, 1, 0x12},
+      {7, 0, 0x07}, {15, 0, 0x0F}, {14, 0, 0x0E},  {2, 1, 0x12},
       {7, 8, 0x07}, {16, 0, 0x80}, {31, 15, 0xFF}, {0, 7, 0x70},
   };
   for (const ColourCase& c : cases) {
@@ -359,14 +363,10 @@ TEST(TextConsole, ColoursMakeTheAttribute) {
 
 TEST(TextConsole, RefusedColoursAndPositionsFailWithCode5AndChangeNothing) {
   void (*const refused[])(ConsoleState&) = {
-      [](ConsoleState& c) { setColour(c, 32, 0); },
-      [](ConsoleState& c) { setColour(c, 0, 16); },
-      [](ConsoleState& c) { setColour(c, -1, 0); },
-      [](ConsoleState& c) { setColour(c, 7, -1); },
-      [](ConsoleState& c) { moveCursor(c, 24, 81); },
-      [](ConsoleState& c) { moveCursor(c, 0, 5); },
-      [](ConsoleState& c) { moveCursor(c, 26, 1); },
-      [](ConsoleState& c) { moveCursor(c, 5, 0); },
+      [](ConsoleState& c) { setColour(c, 32, 0); },   [](ConsoleState& c) { setColour(c, 0, 16); },
+      [](ConsoleState& c) { setColour(c, -1, 0); },   [](ConsoleState& c) { setColour(c, 7, -1); },
+      [](ConsoleState& c) { moveCursor(c, 24, 81); }, [](ConsoleState& c) { moveCursor(c, 0, 5); },
+      [](ConsoleState& c) { moveCursor(c, 26, 1); },  [](ConsoleState& c) { moveCursor(c, 5, 0); },
   };
   for (auto* action : refused) {
     ConsoleState console = freshConsole();
@@ -416,7 +416,9 @@ TEST(TextConsole, OnlyTheCellsWrittenCountAsWritten) {
 
 TEST(TextConsole, ControlCharactersSplitATextWithoutLosingCharacters) {
   ConsoleState console = freshConsole();
-  writeText(console, "ab\rcd\x1c" "ef\tg\n");
+  writeText(console,
+            "ab\rcd\x1c"
+            "ef\tg\n");
   EXPECT_EQ(rowText(console, 1), "ab");
   EXPECT_EQ(rowText(console, 2), "cd ef   g");
   EXPECT_EQ(cellAt(console, 2, 3).written, false);  // skipped by cursor right

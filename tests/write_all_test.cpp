@@ -33,7 +33,8 @@ TEST(WriteAll, ARefusedWriteGivesItsError) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
-  struct sigaction ignored {}, earlier{};
+  struct sigaction ignored {
+  }, earlier{};
   ignored.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignored, &earlier);
   EXPECT_EQ(writeAll(ends[1], "x"), EPIPE);
@@ -41,9 +42,7 @@ TEST(WriteAll, ARefusedWriteGivesItsError) {
   close(ends[1]);
 }
 
-TEST(WriteAll, NothingToWriteWritesNothing) {
-  EXPECT_EQ(writeAll(-1, ""), 0);
-}
+TEST(WriteAll, NothingToWriteWritesNothing) { EXPECT_EQ(writeAll(-1, ""), 0); }
 
 }  // namespace
 }  // namespace kelvo

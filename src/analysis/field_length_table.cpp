@@ -8,8 +8,6 @@ namespace kelvo {
 
 namespace {
 
-constexpr uint64_t positionBit(int32_t position) { return uint64_t{1} << (position - 1); }
-
 // Makes room for positions up to `count`; new positions get the start values.
 void growTable(FieldLengthTable& table, int32_t count) {
   const size_t size = std::max(2 * table.maxLen.size(), static_cast<size_t>(count) + 1);
@@ -17,41 +15,20 @@ void growTable(FieldLengthTable& table, int32_t count) {
   table.minLen.resize(size, MIN_LEN_START);
 }
 
-// Takes one field length into its position; true when minLen or maxLen changed.
-bool foldLength(FieldLengthTable& table, int32_t position, int32_t length) {
-  bool changed = false;
-  if (length > table.maxLen[position]) {
-    table.maxLen[position] = length;
-    changed = true;
-  }
-  if (length < table.minLen[position]) {
-    table.minLen[position] = length;
-    changed = true;
-  }
-  return changed;
-}
-
 void foldCounts(FieldLengthTable& table, int32_t count) {
   const bool first = table.mostFields == 0;
   if (count > table.mostFields) {
     table.mostFields = count;
     table.zeroTail = count + 1;  // the new positions need not hold 0
-    table.screenChanged |= FIELD_COUNTS_CHANGED;
   }
-  if (first || count < table.fewestFields) {
-    table.fewestFields = count;
-    table.screenChanged |= FIELD_COUNTS_CHANGED;
-  }
+  if (first || count < table.fewestFields) table.fewestFields = count;
 }
 
 // Positions count+1 to mostFields were lacked by this record: their minimum becomes 0. Those
 // from zeroTail on already hold 0, so each position is zeroed once per growth of mostFields:
 // a 30,000-field record and 100,000 one-field records fold in 0.6 ms instead of 1.4 s.
 void zeroLackedPositions(FieldLengthTable& table, int32_t count) {
-  for (int32_t i = count + 1; i < table.zeroTail; ++i) {
-    if (table.minLen[i] != 0 && i <= SCREEN_FIELDS) table.screenChanged |= positionBit(i);
-    table.minLen[i] = 0;
-  }
+  for (int32_t i = count + 1; i < table.zeroTail; ++i) table.minLen[i] = 0;
   table.zeroTail = std::min(table.zeroTail, count + 1);
 }
 
@@ -63,23 +40,17 @@ void resetTable(FieldLengthTable& table) {
   table.fewestFields = FEWEST_FIELDS_START;
   table.mostFields = 0;
   table.zeroTail = 1;
-  table.screenChanged = ~uint64_t{0};  // nothing has been drawn yet
 }
 
 void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   const int32_t count = fields.fieldCount;
   if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
   foldCounts(table, count);
-  const int32_t shown = std::min(count, SCREEN_FIELDS);
-  for (int32_t i = 1; i <= shown; ++i) {
-    if (foldLength(table, i, fields.fieldLength[i])) table.screenChanged |= positionBit(i);
-  }
-  // Positions off the screen need no change marks: a loop without branches, which the compiler
-  // turns into vector min and max.
+  // A loop without branches, which the compiler turns into vector min and max.
   int32_t* const maxLen = table.maxLen.data();
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
-  for (int32_t i = shown + 1; i <= count; ++i) {
+  for (int32_t i = 1; i <= count; ++i) {
     maxLen[i] = std::max(maxLen[i], length[i]);
     minLen[i] = std::min(minLen[i], length[i]);
   }

@@ -21,18 +21,13 @@ struct FieldLengthTable {
   std::vector<int32_t> minLen;
   int32_t fewestFields = FEWEST_FIELDS_START;
   int32_t mostFields = 0;
-  // Bit i-1 set: position i (1 to SCREEN_FIELDS) changed since the progress screen last drew it.
-  // Bit 63: fewestFields or mostFields changed. The progress screen clears the bits it draws.
-  uint64_t screenChanged = 0;
   // Positions zeroTail..mostFields all hold minLen 0 (a record lacked each of them), so the
   // zeroing of later short records stops there; keeps addRecord O(fields of the record).
   int32_t zeroTail = 1;
 };
 
-constexpr uint64_t FIELD_COUNTS_CHANGED = uint64_t{1} << 63;
-
 // Gives every position its start values (maxLen 0, minLen MIN_LEN_START), fewestFields
-// FEWEST_FIELDS_START and mostFields 0, and marks everything as not yet drawn.
+// FEWEST_FIELDS_START and mostFields 0.
 void resetTable(FieldLengthTable& table);
 
 // Folds the record just split into the table. The first record sets fewestFields whatever its

@@ -5,7 +5,6 @@
 
 #include "analysis/byte_classifier.h"
 #include "base/failure.h"
-#include "base/limits.h"
 
 namespace kelvo {
 
@@ -18,7 +17,7 @@ constexpr char QUOTE = '"';
 // the next delimiter bit, which is dropped. The delimiter bits of the current mask word stay in
 // a register from field to field; only a quoted field moves the walk to a new place. Returns the
 // bytes the fields hold.
-int64_t cutAroundQuotes(const ClassifiedText& line, FieldCut& cut, RecordFields& fields) {
+int64_t cutAroundQuotes(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
   const size_t end = line.end;  // the line is not empty: it holds a quote
   const size_t last = end / 64;
   const uint64_t lastBits = (uint64_t{1} << (end % 64)) - 1;
@@ -37,7 +36,7 @@ int64_t cutAroundQuotes(const ClassifiedText& line, FieldCut& cut, RecordFields&
       const size_t closing = nextBit(line.quotes, rest + 1, end);
       if (closing == end) {
         // The fields cut so far are held.
-        fields.heldBytes += static_cast<int64_t>(rest - line.begin) - dropped - cut.replaced;
+        space.heldBytes += static_cast<int64_t>(rest - line.begin) - dropped - cut.replaced;
         raiseFailure(ILLEGAL_FUNCTION_CALL);
       }
       cut.take(closing - rest - 1);
@@ -81,7 +80,7 @@ size_t nextDelimiter(const ClassifiedText& line, size_t from) {
 
 // A line with an empty delimiter or one of several bytes, field by field by the splitting rules
 // as they stand. Returns the bytes the fields hold.
-int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, RecordFields& fields) {
+int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
   size_t rest = line.begin;  // where the part not yet split begins
   int64_t held = 0;
   do {
@@ -89,7 +88,7 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, RecordFields& f
     if (rest < line.end && line.bytes[rest] == QUOTE) {
       const size_t closing = nextBit(line.quotes, rest + 1, line.end);
       if (closing == line.end) {
-        fields.heldBytes += held - cut.replaced;
+        space.heldBytes += held - cut.replaced;
         raiseFailure(ILLEGAL_FUNCTION_CALL);
       }
       length = closing - rest - 1;
@@ -107,11 +106,10 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, RecordFields& f
 
 }  // namespace
 
-void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
+void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
-  if (settingsBytes + 2 * lineBytes + fields.heldBytes > STRING_SPACE)
-    raiseFailure(OUT_OF_STRING_SPACE);
+  if (2 * lineBytes > roomLeft(space)) raiseFailure(OUT_OF_STRING_SPACE);
   // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
   // of size checks. New positions hold no text yet.
   const size_t room = static_cast<size_t>(lineBytes) + 2;
@@ -121,23 +119,23 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t se
   FieldCut cut{fields.fieldLength.data() + 1};
   int64_t held;
   if (line.delimiter.size() != 1) {
-    held = cutByTheRules(line, cut, fields);
+    held = cutByTheRules(line, cut, space);
   } else if (nextBit(line.quotes, line.begin, line.end) != line.end) {
-    held = cutAroundQuotes(line, cut, fields);
+    held = cutAroundQuotes(line, cut, space);
   } else {
     held = cutAtDelimiters(line, cut, fields.stops.data());
   }
   fields.fieldCount = cut.count();
-  fields.heldBytes += held - cut.replaced;
+  space.heldBytes += held - cut.replaced;
 }
 
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
-                 int64_t settingsBytes) {
+                 StringSpace& space) {
   ByteMasks masks;
   classifyInto(masks, line.data(), line.size(), delimiter.empty() ? '\0' : delimiter[0]);
-  splitRecord(ClassifiedText{line.data(), masks.delimiters.data(), masks.quotes.data(), 0,
-                             line.size(), delimiter},
-              fields, settingsBytes);
+  splitAnyRecord(ClassifiedText{line.data(), masks.delimiters.data(), masks.quotes.data(), 0,
+                                line.size(), delimiter},
+                 fields, space);
 }
 
 }  // namespace kelvo

@@ -2,44 +2,45 @@
 // a double quote runs to the next double quote, delimiters inside it included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
 #include "analysis/record_fields.h"
-#include "base/limits.h"
+#include "analysis/string_space.h"
 
 namespace kelvo {
 
 // Splits `line` at `delimiter` into `fields`: fieldCount (at least 1) and the lengths of fields
-// 1 to fieldCount; lengths above fieldCount stay as earlier records left them, and heldBytes
-// follows every change. Texts are only measured, never copied.
-// Fails with 14 when the line, its working copy, the held field texts and `settingsBytes` (the
-// settings texts) do not fit the string space together, and with 5 when a quoted field has no
+// 1 to fieldCount; lengths above fieldCount stay as earlier records left them, and
+// space.heldBytes follows every change. Texts are only measured, never copied.
+// Fails with 14 when the line and its working copy do not fit the string space beside what
+// `space` holds (checked before anything changes), and with 5 when a quoted field has no
 // closing quote.
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
-                 int64_t settingsBytes);
+                 StringSpace& space);
 
 // The same for a line the line reader has classified already (classifiedLine), at the
 // delimiter it was classified for: the fields are found by walking its masks.
-void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes);
+void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
 // splitAnyRecord, with the commonest line (a one-byte delimiter, no double quote, room for its
 // fields) cut inline.
-inline void splitRecord(const ClassifiedText& line, RecordFields& fields, int64_t settingsBytes) {
+inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && fields.fieldLength.size() >= lineBytes + 2 &&
       fields.stops.size() >= lineBytes + 2 &&
-      settingsBytes + 2 * static_cast<int64_t>(lineBytes) + fields.heldBytes <= STRING_SPACE &&
+      2 * static_cast<int64_t>(lineBytes) <= roomLeft(space) &&
       nextBit(line.quotes, line.begin, line.end) == line.end) {
     FieldCut cut{fields.fieldLength.data() + 1};
     const int64_t held = cutAtDelimiters(line, cut, fields.stops.data());
     fields.fieldCount = cut.count();
-    fields.heldBytes += held - cut.replaced;
+    space.heldBytes += held - cut.replaced;
     return;
   }
-  splitAnyRecord(line, fields, settingsBytes);
+  splitAnyRecord(line, fields, space);
 }
 
 }  // namespace kelvo

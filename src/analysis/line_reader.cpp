@@ -23,18 +23,18 @@ char delimiterByte(std::string_view delimiter) { return delimiter.empty() ? NUL 
 // at the end of the input.
 bool haveByte(LineReader& r) { return r.pos < r.blockEnd || readBlock(r); }
 
-// How many bytes a line may keep beside `otherTexts`, and the failure past that: a line longer
-// than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space runs out at a shorter
-// length (OUT_OF_STRING_SPACE).
+// How many bytes a line may keep beside what the string space holds, and the failure past
+// that: a line longer than MAX_LINE fails with ILLEGAL_FUNCTION_CALL, unless the string space
+// runs out at a shorter length (OUT_OF_STRING_SPACE).
 struct LineLimit {
   int64_t bytes;
   FailureCode code;
 };
 
-LineLimit lineLimit(int64_t otherTexts) {
-  const int64_t space = STRING_SPACE - otherTexts;
-  return space < MAX_LINE ? LineLimit{space, OUT_OF_STRING_SPACE}
-                          : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
+LineLimit lineLimit(const StringSpace& space) {
+  const int64_t room = roomLeft(space);
+  return room < MAX_LINE ? LineLimit{room, OUT_OF_STRING_SPACE}
+                         : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
 void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
@@ -110,9 +110,9 @@ bool readBlock(LineReader& r) {
 // Walks the block's line-end mask (CR, 00h, 1Ah, and the block's end) instead of taking byte
 // by byte. A line that ends in its block and holds no 00h is handed on as a view into the block
 // with the block's masks; any other line is collected in joined.
-std::string_view readAnyLine(LineReader& r, int64_t otherTexts) {
+std::string_view readAnyLine(LineReader& r, const StringSpace& space) {
   if (!haveByte(r)) raiseFailure(INPUT_PAST_END);
-  const LineLimit limit = lineLimit(otherTexts);
+  const LineLimit limit = lineLimit(space);
   const char* const data = r.block.data();
   bool joining = false;      // part of the line is collected in joined already
   size_t lineBegin = r.pos;  // the line's first byte in this block

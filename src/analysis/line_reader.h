@@ -12,6 +12,7 @@
 
 #include "analysis/byte_classifier.h"
 #include "analysis/classified_text.h"
+#include "analysis/string_space.h"
 #include "base/limits.h"
 
 namespace kelvo {
@@ -57,12 +58,12 @@ inline bool inputAtEnd(LineReader& reader) {
   return reader.pos >= reader.blockEnd && !readBlock(reader);
 }
 
-// Reads the next line into reader.currentLine and returns it. `otherTexts` is what the other
-// texts of the program hold in the string space (settings and held field texts); the line must
-// fit beside them, else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
-// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the input
-// the read fails with INPUT_PAST_END. Read errors of the source pass through.
-std::string_view readAnyLine(LineReader& reader, int64_t otherTexts);
+// Reads the next line into reader.currentLine and returns it. The line must fit the string
+// space beside what `space` holds (the settings and the held field texts; the line before no
+// longer counts), else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
+// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the
+// input the read fails with INPUT_PAST_END. Read errors of the source pass through.
+std::string_view readAnyLine(LineReader& reader, const StringSpace& space);
 
 // The place of the next CR, 00h or 1Ah in the block at or after `at` (at most blockEnd), or
 // blockEnd: the bit of blockEnd is set, so the search needs no bound of its own.
@@ -88,7 +89,7 @@ inline void classifiedInBlock(LineReader& reader, size_t begin, size_t end) {
 
 // readAnyLine, with the commonest line taken inline: it ends in its block at a CR that follows
 // no LF of the line, with the byte after the CR in the block too, holds no 00h and fits.
-inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
+inline std::string_view readLine(LineReader& reader, const StringSpace& space) {
   const size_t begin = reader.pos;
   if (begin < reader.blockEnd) {
     const size_t stop = nextLineStop(reader, begin);
@@ -96,13 +97,13 @@ inline std::string_view readLine(LineReader& reader, int64_t otherTexts) {
     const auto length = static_cast<int64_t>(stop - begin);
     if (stop + 1 < reader.blockEnd && data[stop] == '\r' &&
         (stop == begin || data[stop - 1] != '\n') && length <= MAX_LINE &&
-        length + otherTexts <= STRING_SPACE) {
+        length <= roomLeft(space)) {
       reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
       classifiedInBlock(reader, begin, stop);
       return reader.currentLine = std::string_view(data + begin, stop - begin);
     }
   }
-  return readAnyLine(reader, otherTexts);
+  return readAnyLine(reader, space);
 }
 
 // The line read last with its masks, for splitRecord; valid as long as currentLine.

@@ -11,8 +11,6 @@ struct RecordFields {
   // Indexed from 1 (entry 0 unused): the length of the text each position held last. Entries
   // above fieldCount still hold lengths of earlier, longer records.
   std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
-  // Sum of fieldLength: the string space the held field texts take.
-  int64_t heldBytes = 0;
   // The splitter's working room: where the fields of the line being split end.
   std::vector<uint32_t> stops;
 };

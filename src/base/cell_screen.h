@@ -11,9 +11,9 @@
 namespace kelvo {
 
 struct Cell {
-  uint8_t ch = ' ';     // code page 850 character
-  uint8_t attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
-  bool written = false; // false: the program never wrote it, the display keeps what it showed
+  uint8_t ch = ' ';      // code page 850 character
+  uint8_t attr = 0x07;   // bits 0-3 foreground, 4-6 background, 7 blink
+  bool written = false;  // false: the program never wrote it, the display keeps what it showed
   bool operator==(const Cell&) const = default;
 };
 
@@ -23,7 +23,7 @@ struct CellScreen {
   int screenWidth = 80;
   int screenRows = 25;
   int scrollTop = 1;
-  int scrollBottom = 24;  // screenRows - 1: the last row is never moved by a scroll
+  int scrollBottom = 24;            // screenRows - 1: the last row is never moved by a scroll
   std::vector<Cell> cells;          // screenRows rows of screenWidth cells, row-major
   std::vector<uint8_t> rowChanged;  // per row (index row-1): changed since the display looked
   // Scrolls of rows scrollTop..scrollBottom and bells since the display last presented.
@@ -34,15 +34,18 @@ struct CellScreen {
 
 // The cell at a row and column (both from 1, within the screen).
 inline Cell& cellAt(CellScreen& screen, int row, int column) {
-  return screen.cells[static_cast<size_t>((row - 1) * screen.screenWidth + (column - 1))];
+  return screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(screen.screenWidth) +
+                      static_cast<size_t>(column - 1)];
 }
 inline const Cell& cellAt(const CellScreen& screen, int row, int column) {
-  return screen.cells[static_cast<size_t>((row - 1) * screen.screenWidth + (column - 1))];
+  return screen.cells[static_cast<size_t>(row - 1) * static_cast<size_t>(screen.screenWidth) +
+                      static_cast<size_t>(column - 1)];
 }
 
 // True when the screen holds all its cells (a screen not yet started holds none).
 inline bool cellsReady(const CellScreen& screen) {
-  return screen.cells.size() >= static_cast<size_t>(screen.screenRows * screen.screenWidth);
+  return screen.cells.size() >=
+         static_cast<size_t>(screen.screenRows) * static_cast<size_t>(screen.screenWidth);
 }
 
 }  // namespace kelvo

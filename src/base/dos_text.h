@@ -8,7 +8,9 @@ namespace kelvo {
 
 // The program's upper-casing of names and the command line: a to z become A to Z, every other
 // byte stays as it is.
-constexpr char upperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperCased(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // `text` with upperCased applied to every byte.
 std::string upperCased(std::string_view text);

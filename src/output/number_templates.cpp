@@ -20,7 +20,7 @@ using NumberBuffer = std::array<char, NUMBER_ROOM>;
 
 constexpr std::array<char, 200> makeDigitPairs() {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
@@ -121,7 +121,8 @@ void appendExponentForm(std::string& out, int64_t value, size_t width) {
   }
   out += 'E';
   out += exponent < 0 ? '-' : '+';
-  char* exponentDigits = writeDigits(end, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent));
+  char* exponentDigits =
+      writeDigits(end, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent));
   if (end - exponentDigits < 2) *--exponentDigits = '0';
   out.append(exponentDigits, end);
 }

@@ -23,8 +23,8 @@ constexpr std::string_view RECORDS_READ_TEMPLATE = "Records Read: #######,";
 // digit fields in order, right-aligned; no line end. A value too long for its field is written
 // whole after a "%" (in exponent form when it overflows by five or more). Extra values reuse the
 // template from its start; with fewer values the text stops at the first field left without
-// one. A template without a digit field, or with a field over 24 positions, raises failure 5
-// before anything is appended.
+// one. A template without a digit field, or with a field over 24 positions, raises
+// ILLEGAL_FUNCTION_CALL before anything is appended.
 void applyTemplate(std::string& out, std::string_view tmpl, std::span<const int64_t> values);
 
 // The same statement as a new string.

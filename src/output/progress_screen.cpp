@@ -1,7 +1,6 @@
 #include "output/progress_screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
 
 #include "output/banner.h"
@@ -27,56 +26,76 @@ constexpr int REPORT_COLUMN = 40;
 constexpr int COUNT_ROW = 24;
 constexpr int LAST_RECORD_COLUMN = 50;
 
-// Digit positions of each of FIELD_COUNT_TEMPLATE's two fields.
-constexpr int COUNT_FIELD_WIDTH = 4;
-// The exponent form of a value overflowing a 4-position field: "%", a sign position, three
-// digits, "E", the exponent's sign and two digits.
-constexpr int COUNT_FIELD_EXPONENT_LENGTH = 9;
-
-// Characters a value takes in one of FIELD_COUNT_TEMPLATE's fields: the field when the value
-// fits, else "%" and the whole number, at most the exponent form.
-int countFieldLength(int64_t value) {
-  int characters = value < 0 ? 2 : 1;
-  for (int64_t rest = value / 10; rest != 0; rest /= 10) ++characters;
-  if (characters <= COUNT_FIELD_WIDTH) return COUNT_FIELD_WIDTH;
-  return std::min(characters + 1, COUNT_FIELD_EXPONENT_LENGTH);
-}
+// The bit of TableOnScreen::shortenable for the field-count line.
+constexpr uint64_t COUNT_LINE_BIT = uint64_t{1} << SCREEN_FIELDS;
 
 void placeTableRow(ConsoleState& console, int position) {
   const int index = position - 1;
   moveCursor(console, TABLE_TOP + index % TABLE_ROWS, index < TABLE_ROWS ? LEFT_HALF : RIGHT_HALF);
 }
 
-// Rows of the positions marked in `due`, each ended. A row is at most 40 characters (the
-// position always fits its field; a length overflows its 4 positions by at most 5 characters),
-// so from column 41 it still ends on its own row, and its line end only moves the cursor down:
-// rows 5 to 22 lie above the bottom of the scrolling area. Rows not redrawn therefore keep the
-// same cells a redraw would give them, and nothing else moves.
-void drawTableRows(ConsoleState& console, const FieldLengthTable& table, uint64_t due) {
+// Sets `bit` of drawn.shortenable when the text just drawn is longer than the same statement
+// with its minimum at the floor (0), that is when the minimum overflows its field; else clears it.
+void markShortenable(TableOnScreen& drawn, uint64_t bit, const std::string& text,
+                     const std::string& atFloor) {
+  if (text.size() > atFloor.size()) {
+    drawn.shortenable |= bit;
+  } else {
+    drawn.shortenable &= ~bit;
+  }
+}
+
+// The rows of positions 1 to `shown` that are not on the screen with their values yet, each
+// ended. A row is at most 40 characters (the position always fits its field; a length
+// overflows its 4 positions by at most 5 characters), so from column 41 it still ends on its own
+// row, and its line end only moves the cursor down: rows 5 to 22 lie above the bottom of the
+// scrolling area. Rows not redrawn therefore keep the same cells a redraw would give them, and
+// nothing else moves.
+void drawTableRows(ConsoleState& console, TableOnScreen& drawn, const FieldLengthTable& table,
+                   int shown) {
   std::string text;
-  for (; due != 0; due &= due - 1) {
-    const int position = std::countr_zero(due) + 1;
-    const int64_t values[] = {position, table.minLen[static_cast<size_t>(position)],
-                              table.maxLen[static_cast<size_t>(position)]};
+  std::string atFloor;
+  for (int position = 1; position <= shown; ++position) {
+    const size_t at = static_cast<size_t>(position);
+    const int32_t minLen = table.minLen[at];
+    const int32_t maxLen = table.maxLen[at];
+    if (position <= drawn.rowsDrawn && minLen == drawn.minLen[at] && maxLen == drawn.maxLen[at]) {
+      continue;
+    }
+    const int64_t values[] = {position, minLen, maxLen};
     text.clear();
     applyTemplate(text, SCREEN_ROW_TEMPLATE, values);
     placeTableRow(console, position);
     writeText(console, text);
     lineEnd(console);
+    drawn.minLen[at] = minLen;
+    drawn.maxLen[at] = maxLen;
+    const int64_t floorValues[] = {position, 0, maxLen};
+    atFloor.clear();
+    applyTemplate(atFloor, SCREEN_ROW_TEMPLATE, floorValues);
+    markShortenable(drawn, uint64_t{1} << (position - 1), text, atFloor);
   }
+  drawn.rowsDrawn = std::max(drawn.rowsDrawn, shown);
 }
 
 // The field-count line on row 24, not ended. Unchanged, it is not redrawn, but the cursor still
-// goes where writing it would leave it.
-void drawFieldCounts(ConsoleState& console, const FieldLengthTable& table, bool changed) {
-  if (changed) {
-    moveCursor(console, COUNT_ROW, 1);
-    writeText(console, applyTemplate(FIELD_COUNT_TEMPLATE, {table.fewestFields, table.mostFields}));
+// goes where writing it left it.
+void drawFieldCounts(ConsoleState& console, TableOnScreen& drawn, const FieldLengthTable& table) {
+  if (drawn.countsDrawn && table.fewestFields == drawn.fewestFields &&
+      table.mostFields == drawn.mostFields) {
+    moveCursor(console, COUNT_ROW, drawn.countLineEnd);
     return;
   }
-  const int length = static_cast<int>(FIELD_COUNT_TEMPLATE.size()) - 2 * COUNT_FIELD_WIDTH +
-                     countFieldLength(table.fewestFields) + countFieldLength(table.mostFields);
-  moveCursor(console, COUNT_ROW, 1 + length);
+  const std::string text =
+      applyTemplate(FIELD_COUNT_TEMPLATE, {table.fewestFields, table.mostFields});
+  moveCursor(console, COUNT_ROW, 1);
+  writeText(console, text);
+  drawn.countsDrawn = true;
+  drawn.fewestFields = table.fewestFields;
+  drawn.mostFields = table.mostFields;
+  drawn.countLineEnd = console.cursorColumn;
+  markShortenable(drawn, COUNT_LINE_BIT, text,
+                  applyTemplate(FIELD_COUNT_TEMPLATE, {0, table.mostFields}));
 }
 
 }  // namespace
@@ -101,12 +120,9 @@ void showRecordCounter(ConsoleState& console, int64_t recordsRead) {
   lineEnd(console);
 }
 
-void showFieldTable(ConsoleState& console, FieldLengthTable& table) {
-  const int shown = std::clamp(table.mostFields, 0, SCREEN_FIELDS);
-  const uint64_t shownMask = (uint64_t{1} << shown) - 1;
-  drawTableRows(console, table, table.screenChanged & shownMask);
-  drawFieldCounts(console, table, (table.screenChanged & FIELD_COUNTS_CHANGED) != 0);
-  table.screenChanged &= ~(shownMask | FIELD_COUNTS_CHANGED);
+void showFieldTable(ConsoleState& console, TableOnScreen& drawn, const FieldLengthTable& table) {
+  drawTableRows(console, drawn, table, std::clamp(table.mostFields, 0, SCREEN_FIELDS));
+  drawFieldCounts(console, drawn, table);
 }
 
 void showQuitPrompt(ConsoleState& console) {

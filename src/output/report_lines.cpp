@@ -1,8 +1,8 @@
 #include "output/report_lines.h"
-#include "base/dos_text.h"
 
 #include <span>
 
+#include "base/dos_text.h"
 #include "output/number_templates.h"
 
 namespace kelvo {

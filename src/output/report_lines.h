@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "analysis/field_length_table.h"
-#include "platform/process/clock.h"
 #include "base/run_settings.h"
+#include "platform/process/clock.h"
 
 namespace kelvo {
 

@@ -73,7 +73,7 @@ class PrinterTarget final : public ReportTarget {
     return column_ == 0 || length <= static_cast<size_t>(WIDTH - column_);
   }
 
-  void send(char byte) {
+  void send(char byte) {  // NOLINT(misc-no-recursion): one level deep, a CR at column 80
     if (raw_) {
       put(byte);
       return;
@@ -141,7 +141,7 @@ std::unique_ptr<ReportTarget> crLfTarget(std::unique_ptr<ByteSink> sink, Console
 }
 
 // The option after a printer's colon: false for normal mode (nothing or blanks), true for raw
-// mode (the word BIN in any case, blanks around allowed); anything else raises 64.
+// mode (the word BIN in any case, blanks around allowed); anything else raises BAD_FILE_NAME.
 bool printerRawMode(std::string_view options) {
   constexpr std::string_view RAW = "BIN";
   const std::string_view option = trimBlanks(options);
@@ -164,22 +164,18 @@ std::unique_ptr<ReportTarget> openReportTarget(std::string_view target, FileSyst
                                                Ports& ports, ConsoleState& console) {
   const TargetName name = recogniseTarget(target);
   switch (name.kind) {
-    case TargetKind::DosPath:
-      break;
+    case TargetKind::DosPath: break;
     case TargetKind::Printer: {
       const bool raw = printerRawMode(name.options);
       return std::make_unique<PrinterTarget>(ports.openPrinter(name.port), raw);
     }
     case TargetKind::Screen:
       return std::make_unique<ConsoleTarget>(console, ConsoleTarget::Rules::Screen);
-    case TargetKind::Console:
-      return crLfTarget(ports.openConsoleOutput(), console);
+    case TargetKind::Console: return crLfTarget(ports.openConsoleOutput(), console);
     case TargetKind::Serial:
       return std::make_unique<PlainTarget>(ports.openSerial(name.port, name.options), CR_ALONE);
-    case TargetKind::Keyboard:
-      raiseFailure(BAD_FILE_MODE);
-    case TargetKind::Pipe:
-      raiseFailure(FEATURE_REMOVED);
+    case TargetKind::Keyboard: raiseFailure(BAD_FILE_MODE);
+    case TargetKind::Pipe: raiseFailure(FEATURE_REMOVED);
   }
   return crLfTarget(fileSystem.openReport(target), console);
 }

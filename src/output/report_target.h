@@ -25,8 +25,8 @@ enum class TargetKind { DosPath, Printer, Screen, Console, Serial, Keyboard, Pip
 
 struct TargetName {
   TargetKind kind = TargetKind::DosPath;
-  int port = 0;               // 1 to 3 for a printer, 1 or 2 for a serial port, else 0
-  std::string_view options;   // the text after the colon of a device name
+  int port = 0;              // 1 to 3 for a printer, 1 or 2 for a serial port, else 0
+  std::string_view options;  // the text after the colon of a device name
 };
 
 // Tells what a report target text names. It is a device name when it is at least five
@@ -40,14 +40,14 @@ TargetName recogniseTarget(std::string_view target);
 //   any directory, is the console device below;
 // - "LPT1:" to "LPT3:" on the printer port; the text after the colon is nothing or blanks
 //   (normal mode, width 80) or the word BIN in any case with blanks around (raw mode); anything
-//   else raises 64 "Bad file name" before the port is opened;
+//   else raises BAD_FILE_NAME before the port is opened;
 // - "SCRN:" on the screen through the text console from where the cursor stands, CR alone as the
 //   line end, under the console's wrap and scroll rules;
 // - "CONS:" the system's console output, CR LF line ends, no width: standard output redirected,
 //   every byte straight to it; standard output the display, the console device below;
 // - "COM1:", "COM2:" on the serial port with the settings after the colon, CR alone as the line
 //   end, no width;
-// - "KYBD:" raises 54 "Bad file mode"; "PIPE:" raises 80 "Feature removed".
+// - "KYBD:" raises BAD_FILE_MODE; "PIPE:" raises FEATURE_REMOVED.
 // The console device writes at the cursor as DOS's console device does (writeConsoleDevice):
 // CR LF line ends, every other byte shown as its glyph. Text after the colon of "SCRN:" and
 // "CONS:" names nothing more and is let be. Opening failures of the file system and the ports

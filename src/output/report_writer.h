@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "analysis/field_length_table.h"
-#include "output/report_target.h"
 #include "base/run_settings.h"
+#include "output/report_target.h"
 
 namespace kelvo {
 

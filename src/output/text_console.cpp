@@ -24,8 +24,8 @@ constexpr int MIN_ROWS = 25;
 // Bit c set: character c acts instead of being shown. The other codes below 32 are glyphs.
 constexpr uint32_t CONTROL_CODES = (1u << BELL) | (1u << TAB) | (1u << LINE_FEED) | (1u << HOME) |
                                    (1u << FORM_FEED) | (1u << CARRIAGE_RETURN) |
-                                   (1u << CURSOR_RIGHT) | (1u << CURSOR_LEFT) |
-                                   (1u << CURSOR_UP) | (1u << CURSOR_DOWN);
+                                   (1u << CURSOR_RIGHT) | (1u << CURSOR_LEFT) | (1u << CURSOR_UP) |
+                                   (1u << CURSOR_DOWN);
 
 bool isControl(char ch) {
   const auto code = static_cast<uint8_t>(ch);
@@ -66,7 +66,9 @@ void scrollIfOwed(ConsoleState& console) {
 // unchanged text leaves the row unmarked. The cursor must not be in the line-full state.
 size_t storePrintable(ConsoleState& console, std::string_view text, bool controlsAct = true) {
   const auto stopsAt = [controlsAct](char ch) { return controlsAct && isControl(ch); };
-  const size_t room = static_cast<size_t>(console.screenWidth - console.cursorColumn + 1);
+  // cursorColumn is at most screenWidth + 1 (the line-full state): the room is never negative.
+  const auto room =
+      static_cast<size_t>(console.screenWidth + 1) - static_cast<size_t>(console.cursorColumn);
   const size_t limit = std::min(room, text.size());
   if (limit == 0 || stopsAt(text[0])) return 0;
   scrollIfOwed(console);
@@ -92,8 +94,8 @@ void writeTab(ConsoleState& console) {
       "                                                                                ";
   if (lineFull(console)) lineEnd(console);
   const int column = console.cursorColumn;
-  const int stop = std::min((column - 1) / TAB_WIDTH * TAB_WIDTH + TAB_WIDTH + 1,
-                            console.screenWidth + 1);
+  const int stop =
+      std::min((column - 1) / TAB_WIDTH * TAB_WIDTH + TAB_WIDTH + 1, console.screenWidth + 1);
   storePrintable(console, BLANKS.substr(0, static_cast<size_t>(stop - column)));
 }
 
@@ -151,7 +153,8 @@ void startConsole(ConsoleState& console, int rows, int cursorRow, int cursorColu
   console = ConsoleState{};
   console.screenRows = std::max(rows, MIN_ROWS);
   console.scrollBottom = console.screenRows - 1;
-  console.cells.assign(static_cast<size_t>(console.screenRows * console.screenWidth), Cell{});
+  console.cells.assign(
+      static_cast<size_t>(console.screenRows) * static_cast<size_t>(console.screenWidth), Cell{});
   console.rowChanged.assign(static_cast<size_t>(console.screenRows), 0);
   console.cursorRow = std::clamp(cursorRow, 1, console.screenRows);
   console.cursorColumn = std::clamp(cursorColumn, 1, console.screenWidth);
@@ -170,7 +173,8 @@ void clearScreen(ConsoleState& console) {
 }
 
 void setColour(ConsoleState& console, int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raiseFailure(ILLEGAL_FUNCTION_CALL);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    raiseFailure(ILLEGAL_FUNCTION_CALL);
   console.foreground = foreground;
   console.background = background;
   const int blink = foreground >= 16 ? 0x80 : 0;
@@ -187,7 +191,8 @@ void moveCursor(ConsoleState& console, int row, int column) {
 }
 
 void writeItem(ConsoleState& console, std::string_view text) {
-  const size_t room = static_cast<size_t>(console.screenWidth - console.cursorColumn + 1);
+  const auto room =
+      static_cast<size_t>(console.screenWidth + 1) - static_cast<size_t>(console.cursorColumn);
   if (text.size() > room && console.cursorColumn != 1) lineEnd(console);
   writeText(console, text);
 }

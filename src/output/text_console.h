@@ -31,10 +31,11 @@ void startConsole(ConsoleState& console, int rows, int cursorRow, int cursorColu
 // column 1.
 void clearScreen(ConsoleState& console);
 
-// Sets the colours for what is written next; foreground 0-31, background 0-15, else failure 5.
+// Sets the colours for what is written next; foreground 0-31, background 0-15, else
+// ILLEGAL_FUNCTION_CALL.
 void setColour(ConsoleState& console, int foreground, int background);
 
-// Moves the cursor; row 1 to screenRows, column 1 to screenWidth, else failure 5.
+// Moves the cursor; row 1 to screenRows, column 1 to screenWidth, else ILLEGAL_FUNCTION_CALL.
 void moveCursor(ConsoleState& console, int row, int column);
 
 // Writes one output item under the fit rule: an item longer than the room left on the row,

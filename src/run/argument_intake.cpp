@@ -31,14 +31,9 @@ void showUsage(ConsoleState& console) {
 bool takeArguments(Run& run, std::string_view tail) {
   CommandLine line = splitCommandLine(tail);
   switch (line.kind) {
-    case CommandLineKind::Usage:
-      showUsage(run.console);
-      return false;
-    case CommandLineKind::Settings:
-      run.settings = std::move(line.settings);
-      return true;
-    case CommandLineKind::Prompts:
-      break;
+    case CommandLineKind::Usage: showUsage(run.console); return false;
+    case CommandLineKind::Settings: run.settings = std::move(line.settings); return true;
+    case CommandLineKind::Prompts: break;
   }
   PromptContext prompts{run.console, run.platform.display, run.platform.keyboard};
   return runPrompts(prompts, run.settings);

@@ -1,6 +1,6 @@
 #include "run/command_line.h"
-#include "base/dos_text.h"
 
+#include "base/dos_text.h"
 #include "base/failure.h"
 
 namespace kelvo {

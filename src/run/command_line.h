@@ -8,11 +8,11 @@
 
 namespace kelvo {
 
-// Longest command tail taken; a longer one fails with 14 "Out of string space".
+// Longest command tail taken; a longer one fails with OUT_OF_STRING_SPACE.
 constexpr size_t MAX_COMMAND_TAIL = 32767;
 
 // The command tail: the program's arguments joined with single blanks (an empty argument thus
-// gives two blanks). Raises 14 when it is longer than MAX_COMMAND_TAIL.
+// gives two blanks). Raises OUT_OF_STRING_SPACE when it is longer than MAX_COMMAND_TAIL.
 std::string commandTail(int argc, const char* const* argv);
 
 // What the command line asks for.

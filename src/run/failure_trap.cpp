@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "output/text_console.h"
-#include "platform/terminal/display.h"
-#include "platform/process/host_process.h"
-#include "platform/terminal/keyboard.h"
 #include "base/failure.h"
 #include "output/report_writer.h"
+#include "output/text_console.h"
+#include "platform/process/host_process.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/keyboard.h"
 #include "run/run_driver.h"
 
 namespace kelvo {

@@ -8,26 +8,42 @@ namespace {
 
 // What a key means to the editor, whichever of its keys gives it.
 enum class Action {
-  None, Type, Done, Break, Beep, Backspace, Delete, Left, Right, Home, End,
-  WordLeft, WordRight, DeleteToEnd, DeleteAll, Tab, SwitchInsert, SwitchLabels,
+  None,
+  Type,
+  Done,
+  Break,
+  Beep,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Home,
+  End,
+  WordLeft,
+  WordRight,
+  DeleteToEnd,
+  DeleteAll,
+  Tab,
+  SwitchInsert,
+  SwitchLabels,
 };
 
 Action characterAction(unsigned char code) {
   switch (code) {
-    case 2: return Action::WordLeft;      // Ctrl+B
-    case 3: return Action::Break;         // Ctrl+C
-    case 5: return Action::DeleteToEnd;   // Ctrl+E
-    case 6: return Action::WordRight;     // Ctrl+F
+    case 2: return Action::WordLeft;     // Ctrl+B
+    case 3: return Action::Break;        // Ctrl+C
+    case 5: return Action::DeleteToEnd;  // Ctrl+E
+    case 6: return Action::WordRight;    // Ctrl+F
     case 8: return Action::Backspace;
     case 9: return Action::Tab;
-    case 10: return Action::None;         // Ctrl+J, and the LF of redirected input
-    case 11: return Action::Home;         // Ctrl+K
-    case 13: return Action::Done;         // Enter
-    case 14: return Action::End;          // Ctrl+N
-    case 18: return Action::SwitchInsert; // Ctrl+R
-    case 20: return Action::SwitchLabels; // Ctrl+T
-    case 21: return Action::DeleteAll;    // Ctrl+U
-    case 27: return Action::DeleteAll;    // Esc
+    case 10: return Action::None;          // Ctrl+J, and the LF of redirected input
+    case 11: return Action::Home;          // Ctrl+K
+    case 13: return Action::Done;          // Enter
+    case 14: return Action::End;           // Ctrl+N
+    case 18: return Action::SwitchInsert;  // Ctrl+R
+    case 20: return Action::SwitchLabels;  // Ctrl+T
+    case 21:                               // Ctrl+U
+    case 27: return Action::DeleteAll;     // Esc
     default: return code >= 32 ? Action::Type : Action::Beep;
   }
 }
@@ -44,7 +60,8 @@ Action extendedAction(unsigned char scanCode) {
     case 115: return Action::WordLeft;     // Ctrl+Left
     case 116: return Action::WordRight;    // Ctrl+Right
     case 117: return Action::DeleteToEnd;  // Ctrl+End
-    case 133: case 134: return Action::None;  // F11, F12
+    case 133:
+    case 134: return Action::None;                                                   // F11, F12
     default: return scanCode >= 59 && scanCode <= 68 ? Action::None : Action::Beep;  // F1-F10
   }
 }
@@ -181,8 +198,9 @@ std::string keyLabelText(int width) {
   std::string text(static_cast<size_t>(width), ' ');
   for (int key = 1; key <= 10; ++key) {
     const std::string number = std::to_string(key);
-    const size_t at = static_cast<size_t>((key - 1) * 8);
-    if (at + number.size() <= text.size()) std::copy(number.begin(), number.end(), text.begin() + at);
+    const auto at = static_cast<ptrdiff_t>(key - 1) * 8;
+    if (static_cast<size_t>(at) + number.size() <= text.size())
+      std::copy(number.begin(), number.end(), text.begin() + at);
   }
   return text;
 }
@@ -191,7 +209,7 @@ std::string keyLabelText(int width) {
 
 void switchKeyLabels(ConsoleState& console, KeyLabelLine& labels) {
   const int row = console.screenRows;
-  const auto first = console.cells.begin() + (row - 1) * console.screenWidth;
+  const auto first = console.cells.begin() + static_cast<ptrdiff_t>(row - 1) * console.screenWidth;
   const auto last = first + console.screenWidth;
   if (labels.shown) {
     std::copy(labels.covered.begin(), labels.covered.end(), first);

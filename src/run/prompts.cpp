@@ -1,8 +1,7 @@
 #include "run/prompts.h"
 
-
-#include "output/banner.h"
 #include "base/failure.h"
+#include "output/banner.h"
 
 namespace kelvo {
 

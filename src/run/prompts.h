@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_settings.h"
 #include "output/text_console.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
 #include "run/line_editor.h"
-#include "base/run_settings.h"
 
 namespace kelvo {
 
@@ -34,8 +34,8 @@ std::optional<std::string> takeField(std::string_view entry);
 
 // Takes one entry at the cursor: shows the text cursor while waiting for keys and returns the
 // entry when Enter is pressed, the console's cursor left where the editor's cursor stood.
-// Raises 62 when redirected input ends first; throws BreakRequested after writing "*Break*" at
-// the end of the entry and discarding the keys typed ahead.
+// Raises INPUT_PAST_END when redirected input ends first; throws BreakRequested after writing
+// "*Break*" at the end of the entry and discarding the keys typed ahead.
 std::string editLine(PromptContext& ctx);
 
 // Shows the prompt and returns the one field of the entry; a refused entry is answered with

@@ -3,33 +3,19 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "analysis/field_length_table.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
+#include "analysis/string_space.h"
+#include "base/run_settings.h"
 #include "output/report_writer.h"
 #include "output/text_console.h"
 #include "platform/file_system/byte_source.h"
 #include "run/platform.h"
-#include "base/run_settings.h"
+#include "run/run_step.h"
 
 namespace kelvo {
-
-// Where the run stands; the plain failure report names it as the failing step's location.
-enum class RunStep : uint16_t {
-  Starting = 0x0010,
-  TakingArguments = 0x0020,
-  CheckingPresence = 0x0030,
-  OpeningInput = 0x0040,
-  Reading = 0x0050,
-  Splitting = 0x0060,
-  Drawing = 0x0070,
-  Asking = 0x0080,
-  Finishing = 0x0090,
-  Reporting = 0x00A0,
-  Trapping = 0x00B0,
-};
 
 // The run context: owns every record of the run for its whole life.
 struct Run {
@@ -40,19 +26,17 @@ struct Run {
   ConsoleState console;
   FieldLengthTable table;
   LineReader reader;
+  StringSpace space;
   RecordFields fields;
   int64_t recordsRead = 0;
-  std::unique_ptr<ByteSource> input;       // open from openInput to closeInput
+  std::unique_ptr<ByteSource> input;           // open from openInput to closeInput
   std::unique_ptr<ReportTarget> reportTarget;  // open only while the report is written
 };
 
 // Runs the program on its arguments with the console already started, and returns
-// the exit status: 0 after a normal end, the usage screen, an empty answer or a quit; 53 when
-// the input is not located; the failure code after a trapped failure; 255 after the plain
-// failure report. Every file is closed when it returns; the display is not yet finished.
+// the exit status: 0 after a normal end, the usage screen, an empty answer or a quit;
+// FILE_NOT_FOUND when the input is not located; the failure code after a trapped failure; 255 after
+// the plain failure report. Every file is closed when it returns; the display is not yet finished.
 int runProgram(Run& run, int argc, const char* const* argv);
-
-// The quit question's answer is yes: the key's text, upper-cased the program's way, holds Y.
-bool isYesAnswer(std::string_view key);
 
 }  // namespace kelvo

@@ -13,6 +13,8 @@ class DeviceSink final : public ByteSink {
  public:
   DeviceSink(int fd, DeviceRefusal refusal, std::optional<termios> settingsToRestore)
       : fd_(fd), refusal_(refusal), settingsToRestore_(settingsToRestore) {}
+  DeviceSink(const DeviceSink&) = delete;  // a copy would close the device twice
+  DeviceSink& operator=(const DeviceSink&) = delete;
   ~DeviceSink() override { release(); }
 
   void write(std::string_view bytes) override {

@@ -27,7 +27,7 @@ std::unique_ptr<ByteSink> deviceSink(int fd, DeviceRefusal refusal,
 
 // A DOS character device written in raw mode: `fd` (owned) is switched to raw mode when it is a
 // terminal (no processing of the bytes; its speed, parity and character size stay) and written
-// through deviceSink. A terminal that refuses the switch is closed and raises 57.
+// through deviceSink. A terminal that refuses the switch is closed and raises DEVICE_IO_ERROR.
 std::unique_ptr<ByteSink> rawDeviceSink(int fd, DeviceRefusal refusal);
 
 }  // namespace kelvo

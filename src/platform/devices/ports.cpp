@@ -30,7 +30,7 @@ bool isCharacterDevice(const std::string& path) {
 }
 
 // Opens a device node for writing. A node that is not a character device, or that will not
-// open, is an absent port (68); no descriptor left is 67.
+// open, is an absent port (DEVICE_UNAVAILABLE); no descriptor left is TOO_MANY_FILES.
 int openDevice(const std::string& path, int extraFlags) {
   if (!isCharacterDevice(path)) raiseFailure(DEVICE_UNAVAILABLE);
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | extraFlags);
@@ -40,7 +40,7 @@ int openDevice(const std::string& path, int extraFlags) {
 }
 
 // Applies the settings to an open serial line and returns the settings it had: a device that
-// is no serial line is absent (68); settings the driver refuses are 64.
+// is no serial line is absent (DEVICE_UNAVAILABLE); settings the driver refuses are BAD_FILE_NAME.
 termios applySerialSettings(int fd, const SerialSettings& settings) {
   termios earlier{};
   if (tcgetattr(fd, &earlier) != 0) {
@@ -84,7 +84,8 @@ std::unique_ptr<ByteSink> HostPorts::openSerial(int port, std::string_view setti
   const int fd = openDevice(serialDevicePath(deviceDirectory_, port), O_NONBLOCK);
   const termios earlier = applySerialSettings(fd, wanted);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return deviceSink(fd, [](int) { return DEVICE_IO_ERROR; }, earlier);
+  return deviceSink(
+      fd, [](int) { return DEVICE_IO_ERROR; }, earlier);
 }
 
 std::unique_ptr<ByteSink> HostPorts::openConsoleOutput() {

@@ -15,16 +15,18 @@ class Ports {
  public:
   virtual ~Ports() = default;
   // Opens printer port `port` (1 to 3) for writing; every write reaches the port at once.
-  // An absent port raises 68 "Device unavailable"; a refused write closes the port and raises 68.
+  // An absent port raises DEVICE_UNAVAILABLE; a refused write closes the port and raises
+  // DEVICE_UNAVAILABLE.
   virtual std::unique_ptr<ByteSink> openPrinter(int port) = 0;
   // Opens serial port `port` (1 or 2) with the settings text after the colon ("speed,parity,
-  // data bits,stop bits", see readSerialSettings). Settings that cannot be applied raise 64
-  // "Bad file name"; an absent port raises 68; a refused write closes the port and raises 57
-  // "Device I/O error".
+  // data bits,stop bits", see readSerialSettings). Settings that cannot be applied raise
+  // BAD_FILE_NAME; an absent port raises DEVICE_UNAVAILABLE; a refused write closes the port and
+  // raises DEVICE_IO_ERROR "Device I/O error".
   virtual std::unique_ptr<ByteSink> openSerial(int port, std::string_view settings) = 0;
   // The system's direct console output. Standard output redirected: a sink that passes the
-  // bytes to it unchanged (a refused write raises 57; closing leaves standard output open).
-  // Standard output the display: nullptr, as the console itself takes the bytes (byte_sink.h).
+  // bytes to it unchanged (a refused write raises DEVICE_IO_ERROR; closing leaves standard output
+  // open). Standard output the display: nullptr, as the console itself takes the bytes
+  // (byte_sink.h).
   virtual std::unique_ptr<ByteSink> openConsoleOutput() = 0;
 };
 

@@ -1,11 +1,10 @@
 #include "platform/devices/serial_line.h"
-#include "base/dos_text.h"
 
+#include "base/dos_text.h"
 #include "base/failure.h"
 
 namespace kelvo {
 namespace {
-
 
 struct SpeedCode {
   int speed;
@@ -50,8 +49,7 @@ void readSpeed(std::string_view part, SerialSettings& settings) {
 void readParity(std::string_view part, SerialSettings& settings) {
   if (part.empty()) return;
   const char parity = part.size() == 1 ? upperCased(part[0]) : '?';
-  if (std::string_view("NEOMS").find(parity) == std::string_view::npos)
-    raiseFailure(BAD_FILE_NAME);
+  if (std::string_view("NEOMS").find(parity) == std::string_view::npos) raiseFailure(BAD_FILE_NAME);
   settings.parity = parity;
 }
 

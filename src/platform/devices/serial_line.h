@@ -19,12 +19,13 @@ struct SerialSettings {
 // allowed and the parity letter may be lower case. A part that is left out or empty keeps its
 // default (9600, N, 8, 1), so "" and "2400" are whole settings. The speed must be one the host
 // serial driver knows (50 to 4,000,000 in its standard steps). Anything else, a fifth part
-// included, raises 64 "Bad file name".
+// included, raises BAD_FILE_NAME.
 SerialSettings readSerialSettings(std::string_view text);
 
 // `line` made a raw path with the settings: no output processing (bytes pass unchanged), no
 // flow control, the modem lines ignored so that writing never waits for a carrier. Settings
-// that readSerialSettings would not give (an unknown speed, a size outside 5 to 8) raise 64.
+// that readSerialSettings would not give (an unknown speed, a size outside 5 to 8) raise
+// BAD_FILE_NAME.
 termios serialLineSettings(termios line, const SerialSettings& settings);
 
 }  // namespace kelvo

@@ -9,7 +9,8 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `capacity` bytes into `buffer`; returns 0 only at the physical end. A read
-  // error closes the file and raises its failure (70 for a sharing or lock violation, else 75).
+  // error closes the file and raises its failure (PERMISSION_DENIED for a sharing or lock
+  // violation, else ACCESS_ERROR).
   virtual size_t read(char* buffer, size_t capacity) = 0;
   // Closes the file; later calls do nothing.
   virtual void close() = 0;

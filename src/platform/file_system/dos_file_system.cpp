@@ -17,7 +17,8 @@ namespace kelvo {
 namespace {
 
 bool sameNode(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
 // Opens the node that `known` describes at `hostPath`. The open does not wait (a FIFO or a
@@ -40,7 +41,7 @@ int openKnownNode(const std::string& hostPath, int flags, const struct stat& kno
 }
 
 // A normal file for the directory search: a regular file (links followed) whose name does not
-// begin with a dot. An I/O error of the disk raises 57.
+// begin with a dot. An I/O error of the disk raises DEVICE_IO_ERROR.
 bool isNormalFile(const std::string& directory, const DirectoryEntry& entry) {
   if (entry.hostName.front() == '.') return false;
   struct stat node;
@@ -63,15 +64,16 @@ FailureCode printerRefusal(int error) {
 FailureCode serialRefusal(int /*error*/) { return DEVICE_IO_ERROR; }
 
 // Opens a host character device for writing, in raw mode. A node that is absent or no
-// character device, or that no driver serves, is unavailable (68).
+// character device, or that no driver serves, is unavailable (DEVICE_UNAVAILABLE).
 std::unique_ptr<ByteSink> openCharacterDevice(const std::string& hostPath, DeviceRefusal refusal) {
   struct stat known;
-  if (stat(hostPath.c_str(), &known) != 0 || !S_ISCHR(known.st_mode)) raiseFailure(DEVICE_UNAVAILABLE);
+  if (stat(hostPath.c_str(), &known) != 0 || !S_ISCHR(known.st_mode))
+    raiseFailure(DEVICE_UNAVAILABLE);
   int error = 0;
   const int fd = openKnownNode(hostPath, O_WRONLY, known, error);
   if (fd < 0) {
     raiseFailure(error == ENXIO || error == ENODEV || error == ENOENT ? DEVICE_UNAVAILABLE
-                                                                       : reportOpenFailure(error));
+                                                                      : reportOpenFailure(error));
   }
   return rawDeviceSink(fd, refusal);
 }
@@ -84,13 +86,15 @@ std::optional<std::string> hostWorkingDirectory() {
   return std::string(directory.get());
 }
 
-DosFileSystem::DosFileSystem(std::optional<std::string> workingDirectory, std::string deviceDirectory)
+DosFileSystem::DosFileSystem(std::optional<std::string> workingDirectory,
+                             std::string deviceDirectory)
     : workingDirectory_(std::move(workingDirectory)),
       deviceDirectory_(std::move(deviceDirectory)) {}
 
 std::optional<std::string> DosFileSystem::currentDirectory() {
   if (!currentDirectory_) {
-    currentDirectory_.emplace(workingDirectory_ ? directories_.dosForm(*workingDirectory_) : std::nullopt);
+    currentDirectory_.emplace(workingDirectory_ ? directories_.dosForm(*workingDirectory_)
+                                                : std::nullopt);
   }
   return *currentDirectory_;
 }
@@ -109,14 +113,16 @@ bool DosFileSystem::inputPresent(std::string_view inputPath) {
   const std::string pattern = parts.last.empty() ? "*.*" : parts.last;
   if (dosDeviceName(pattern)) return false;
   for (const DirectoryEntry& entry : directory.listing->entries) {
-    if (matchesPattern(pattern, entry.dosName) && isNormalFile(directory.hostPath, entry)) return true;
+    if (matchesPattern(pattern, entry.dosName) && isNormalFile(directory.hostPath, entry))
+      return true;
   }
   return false;
 }
 
-// The parts of a file's name and its directory, found on the host. Raises 52 for an empty
-// name, 64 for a refused name or a pattern, 76 for a network name or a missing directory, the
-// directory's own failure, and 75 when the name is the directory itself.
+// The parts of a file's name and its directory, found on the host. Raises BAD_FILE_NAME_OR_NUMBER
+// for an empty name, BAD_FILE_NAME for a refused name or a pattern, PATH_NOT_FOUND for a network
+// name or a missing directory, the directory's own failure, and ACCESS_ERROR when the name is the
+// directory itself.
 std::pair<DosPathParts, ResolvedDirectory> DosFileSystem::locate(std::string_view name) {
   if (name.empty()) raiseFailure(BAD_FILE_NAME_OR_NUMBER);
   const NormalisedPath path = normalise(name);
@@ -132,7 +138,8 @@ std::pair<DosPathParts, ResolvedDirectory> DosFileSystem::locate(std::string_vie
 std::unique_ptr<ByteSource> DosFileSystem::openInput(std::string_view inputPath) {
   const auto [parts, directory] = locate(inputPath);
   // A device name is never a normal file, so never the input.
-  const DirectoryEntry* entry = dosDeviceName(parts.last) ? nullptr : directory.listing->findDos(parts.last);
+  const DirectoryEntry* entry =
+      dosDeviceName(parts.last) ? nullptr : directory.listing->findDos(parts.last);
   if (entry == nullptr) raiseFailure(FILE_NOT_FOUND);
 
   const std::string hostPath = hostChildPath(directory.hostPath, entry->hostName);
@@ -169,8 +176,7 @@ std::unique_ptr<ByteSink> DosFileSystem::openReport(std::string_view target) {
 
 std::unique_ptr<ByteSink> DosFileSystem::openDevice(const DosDevice& device) {
   switch (device.kind) {
-    case DosDevice::Kind::nul:
-      return discardingSink();
+    case DosDevice::Kind::nul: return discardingSink();
     case DosDevice::Kind::console:
       return nullptr;  // the console's own device, written by the console
     case DosDevice::Kind::printer:
@@ -190,7 +196,8 @@ std::unique_ptr<ByteSink> DosFileSystem::openReportFile(const std::string& hostP
     raiseFailure(errno == ENOENT ? ACCESS_ERROR : reportOpenFailure(errno));
   }
   if (!S_ISREG(known.st_mode)) raiseFailure(ACCESS_ERROR);
-  if (input_ && known.st_dev == input_->first && known.st_ino == input_->second) raiseFailure(ACCESS_ERROR);
+  if (input_ && known.st_dev == input_->first && known.st_ino == input_->second)
+    raiseFailure(ACCESS_ERROR);
   // No write permission for anyone is the read-only attribute, which holds for root as well.
   if ((known.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) raiseFailure(ACCESS_ERROR);
   int error = 0;

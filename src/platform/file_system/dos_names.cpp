@@ -1,5 +1,4 @@
 #include "platform/file_system/dos_names.h"
-#include "base/dos_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +6,8 @@
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "base/dos_text.h"
 
 namespace kelvo {
 namespace {
@@ -17,13 +18,14 @@ constexpr size_t BASIS_WIDTH = 6;
 
 // Characters a DOS name may hold besides the dot that separates the extension.
 bool isUsable(unsigned char c) {
-  return c > ' ' && !isRefusedNameCharacter(c) && c != '.' && c != '*' && c != '?' &&
-         c != '\\' && c != '/';
+  return c > ' ' && !isRefusedNameCharacter(c) && c != '.' && c != '*' && c != '?' && c != '\\' &&
+         c != '/';
 }
 
 bool isUsablePart(std::string_view part, size_t width) {
-  return !part.empty() && part.size() <= width &&
-         std::all_of(part.begin(), part.end(), [](char c) { return isUsable(static_cast<unsigned char>(c)); });
+  return !part.empty() && part.size() <= width && std::all_of(part.begin(), part.end(), [](char c) {
+    return isUsable(static_cast<unsigned char>(c));
+  });
 }
 
 // The first `width` usable characters of `text`, upper-cased.
@@ -45,7 +47,8 @@ struct AliasParts {
 AliasParts aliasParts(std::string_view hostName) {
   const size_t dot = hostName.rfind('.');
   const std::string_view stem = dot == std::string_view::npos ? hostName : hostName.substr(0, dot);
-  const std::string_view tail = dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  const std::string_view tail =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
   AliasParts parts{usablePrefix(stem, BASIS_WIDTH), usablePrefix(tail, EXTENSION_WIDTH)};
   if (parts.basis.empty()) parts.basis.push_back('_');
   return parts;

@@ -9,7 +9,7 @@
 
 namespace kelvo {
 
-// True for the characters a DOS name refuses outright (failure 64 in a typed name): control
+// True for the characters a DOS name refuses outright (BAD_FILE_NAME in a typed name): control
 // characters, the double quote and + , : ; < = > [ ] |.
 bool isRefusedNameCharacter(unsigned char c);
 

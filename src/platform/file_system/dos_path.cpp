@@ -1,10 +1,10 @@
 #include "platform/file_system/dos_path.h"
-#include "base/dos_text.h"
 
 #include <algorithm>
 
-#include "platform/file_system/dos_names.h"
+#include "base/dos_text.h"
 #include "base/failure.h"
+#include "platform/file_system/dos_names.h"
 
 namespace kelvo {
 namespace {
@@ -72,7 +72,8 @@ bool addComponents(std::string_view text, std::vector<std::string>& components) 
   return !text.empty() && isSeparator(text.back());
 }
 
-std::string joined(std::string_view prefix, const std::vector<std::string>& components, bool directory) {
+std::string joined(std::string_view prefix, const std::vector<std::string>& components,
+                   bool directory) {
   std::string path(prefix);
   for (size_t i = 0; i < components.size(); ++i) {
     if (i > 0) path += '\\';
@@ -84,7 +85,8 @@ std::string joined(std::string_view prefix, const std::vector<std::string>& comp
 
 }  // namespace
 
-NormalisedPath normalisePath(std::string_view name, std::optional<std::string_view> currentDirectory) {
+NormalisedPath normalisePath(std::string_view name,
+                             std::optional<std::string_view> currentDirectory) {
   name = withoutTrailingBlanks(name);
   const bool network = name.size() >= 2 && isSeparator(name[0]) && isSeparator(name[1]);
   std::vector<std::string> components;
@@ -115,7 +117,8 @@ NormalisedPath normalisePath(std::string_view name, std::optional<std::string_vi
 DosPathParts splitNormalisedPath(std::string_view path) {
   DosPathParts parts;
   parts.network = path.starts_with("\\\\");
-  path.remove_prefix(std::min(path.size(), parts.network ? size_t{2} : size_t{3}));  // drops \\ or C:\ in front
+  path.remove_prefix(
+      std::min(path.size(), parts.network ? size_t{2} : size_t{3}));  // drops \\ or C:\ in front
   for (size_t start = 0;;) {
     const size_t end = path.find('\\', start);
     if (end == std::string_view::npos) {

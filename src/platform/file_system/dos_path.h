@@ -21,10 +21,11 @@ struct NormalisedPath {
 // std::nullopt when the system cannot tell it. Trailing blanks and 00h are removed; letters a
 // to z are upper-cased; `.` and `..` components are resolved; a component longer than 8
 // characters without a dot gets one inserted after the eighth; an extension keeps its first 3
-// characters. Raises 68 for a drive other than C: or, for a name relative to the current
-// directory, an unknown current directory; raises 64 for a refused character or component,
-// a `..` above the root, or a result longer than 129 characters.
-NormalisedPath normalisePath(std::string_view name, std::optional<std::string_view> currentDirectory);
+// characters. Raises DEVICE_UNAVAILABLE for a drive other than C: or, for a name relative to the
+// current directory, an unknown current directory; raises BAD_FILE_NAME for a refused character or
+// component, a `..` above the root, or a result longer than 129 characters.
+NormalisedPath normalisePath(std::string_view name,
+                             std::optional<std::string_view> currentDirectory);
 
 // A normalised path taken apart.
 struct DosPathParts {

@@ -11,11 +11,12 @@
 namespace kelvo {
 namespace {
 
-
 FailureCode listingFailure(int error) {
   switch (error) {
-    case EACCES: case EPERM: return ACCESS_ERROR;
-    case EMFILE: case ENFILE: return TOO_MANY_FILES;
+    case EACCES:
+    case EPERM: return ACCESS_ERROR;
+    case EMFILE:
+    case ENFILE: return TOO_MANY_FILES;
     case EIO: return DEVICE_IO_ERROR;
     default: return PATH_NOT_FOUND;  // ENOENT, ENOTDIR, a loop of links
   }
@@ -68,7 +69,8 @@ std::string hostChildPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-const DirectoryListing* HostDirectories::listing(const std::string& hostDirectory, FailureCode& failure) {
+const DirectoryListing* HostDirectories::listing(const std::string& hostDirectory,
+                                                 FailureCode& failure) {
   const auto known = read_.find(hostDirectory);
   if (known != read_.end()) return &known->second;
   std::vector<std::string> names;

@@ -30,9 +30,9 @@ struct DirectoryListing {
 // The host directory `directory` joined with the entry `name` ("/" + name for the root).
 std::string hostChildPath(std::string_view directory, std::string_view name);
 
-// The host directory a DOS path leads to, or the failure code that stops it: 76 for a
-// directory on the way that is missing or not a directory, 75 when one cannot be read,
-// 67 when no descriptor is left, 57 for an I/O error.
+// The host directory a DOS path leads to, or the failure code that stops it: PATH_NOT_FOUND for a
+// directory on the way that is missing or not a directory, ACCESS_ERROR when one cannot be read,
+// TOO_MANY_FILES when no descriptor is left, DEVICE_IO_ERROR for an I/O error.
 struct ResolvedDirectory {
   std::string hostPath;
   const DirectoryListing* listing = nullptr;

@@ -25,6 +25,8 @@ int closeDescriptor(int& fd) {
 class HostFileSource final : public ByteSource {
  public:
   explicit HostFileSource(int fd) : fd_(fd) {}
+  HostFileSource(const HostFileSource&) = delete;  // a copy would close the file twice
+  HostFileSource& operator=(const HostFileSource&) = delete;
   ~HostFileSource() override { close(); }
 
   size_t read(char* buffer, size_t capacity) override {
@@ -35,7 +37,9 @@ class HostFileSource final : public ByteSource {
       if (errno == EINTR) continue;
       const int error = errno;
       close();
-      raiseFailure(error == EIO ? DEVICE_IO_ERROR : error == EAGAIN ? PERMISSION_DENIED : ACCESS_ERROR);
+      raiseFailure(error == EIO      ? DEVICE_IO_ERROR
+                   : error == EAGAIN ? PERMISSION_DENIED
+                                     : ACCESS_ERROR);
     }
   }
 
@@ -49,9 +53,12 @@ class HostFileSource final : public ByteSource {
 
 FailureCode writeFailure(int error) {
   switch (error) {
-    case ENOSPC: case EDQUOT: case EFBIG: return DISK_FULL;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DISK_FULL;
     case EIO: return DEVICE_IO_ERROR;
-    case EAGAIN: case EROFS: return PERMISSION_DENIED;
+    case EAGAIN:
+    case EROFS: return PERMISSION_DENIED;
     default: return ACCESS_ERROR;
   }
 }
@@ -59,6 +66,8 @@ FailureCode writeFailure(int error) {
 class DiskFileSink final : public ByteSink {
  public:
   explicit DiskFileSink(int fd) : fd_(fd) {}
+  DiskFileSink(const DiskFileSink&) = delete;  // a copy would write the buffer and close twice
+  DiskFileSink& operator=(const DiskFileSink&) = delete;
 
   ~DiskFileSink() override {
     if (fd_ < 0) return;
@@ -118,9 +127,12 @@ std::unique_ptr<ByteSink> discardingSink() { return std::make_unique<DiscardingS
 FailureCode inputOpenFailure(int error) {
   switch (error) {
     case ENOTDIR: return PATH_NOT_FOUND;
-    case EMFILE: case ENFILE: return TOO_MANY_FILES;
+    case EMFILE:
+    case ENFILE: return TOO_MANY_FILES;
     case EAGAIN: return PERMISSION_DENIED;  // a lease held by another process
-    case EACCES: case EPERM: case EISDIR: return ACCESS_ERROR;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ACCESS_ERROR;
     case EIO: return DEVICE_IO_ERROR;
     default: return FILE_NOT_FOUND;
   }
@@ -128,10 +140,22 @@ FailureCode inputOpenFailure(int error) {
 
 FailureCode reportOpenFailure(int error) {
   switch (error) {
-    case ENOENT: case ENOTDIR: return PATH_NOT_FOUND;
-    case EMFILE: case ENFILE: case ENOSPC: case EDQUOT: return TOO_MANY_FILES;
-    case EACCES: case EPERM: case EISDIR: case EEXIST: case ENXIO: case ELOOP: return ACCESS_ERROR;
-    case EROFS: case ETXTBSY: case EAGAIN: case EBUSY: return PERMISSION_DENIED;
+    case ENOENT:
+    case ENOTDIR: return PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT: return TOO_MANY_FILES;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ENXIO:
+    case ELOOP: return ACCESS_ERROR;
+    case EROFS:
+    case ETXTBSY:
+    case EAGAIN:
+    case EBUSY: return PERMISSION_DENIED;
     case EIO: return DEVICE_IO_ERROR;
     default: return TOO_MANY_FILES;
   }

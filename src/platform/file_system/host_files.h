@@ -12,14 +12,14 @@
 namespace kelvo {
 
 // Reads the open file `fd` (owned from now on) as it comes. A read error closes it and raises
-// 57 for an I/O error, 70 for a lock, else 75.
+// DEVICE_IO_ERROR for an I/O error, PERMISSION_DENIED for a lock, else ACCESS_ERROR.
 std::unique_ptr<ByteSource> hostFileSource(int fd);
 
 // Writes to the open disk file `fd` (owned) through a 512-byte buffer: the host is asked to
 // write only when 512 bytes have gathered and at close. The disk filling up (no space, quota,
 // file-size limit with SIGXFSZ ignored, or a write taking no byte) closes the file and
-// raises 61; an I/O error 57; a lock 70; any other error 75. Destroyed unclosed, it writes out
-// what it can and closes.
+// raises DISK_FULL; an I/O error DEVICE_IO_ERROR; a lock PERMISSION_DENIED; any other error
+// ACCESS_ERROR. Destroyed unclosed, it writes out what it can and closes.
 std::unique_ptr<ByteSink> diskFileSink(int fd);
 
 // NUL: takes every byte and keeps none.

@@ -22,7 +22,8 @@ constexpr int CURSOR_REPORT_TIMEOUT_MS = 200;
 // The terminal's answer comes on the terminal itself: standard input when that is the
 // terminal, else the terminal standard output shows, opened for reading.
 CursorQuery askTerminalCursor(bool inputIsConsole) {
-  if (inputIsConsole) return askCursorPosition(STDOUT_FILENO, STDIN_FILENO, CURSOR_REPORT_TIMEOUT_MS);
+  if (inputIsConsole)
+    return askCursorPosition(STDOUT_FILENO, STDIN_FILENO, CURSOR_REPORT_TIMEOUT_MS);
   const char* name = ttyname(STDOUT_FILENO);
   int in = name ? open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (in < 0) return {};

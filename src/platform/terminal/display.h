@@ -9,8 +9,9 @@ struct CellScreen;
 class Display {
  public:
   virtual ~Display() = default;
-  // The cells may have changed: show them when a frame is due. Called once per record, so it
-  // must cost next to nothing when no frame is due; it never waits for the terminal.
+  // The cells may have changed: show them when a frame is due, at most about 60 a second. The
+  // record loop calls it after drawing, at most once per 256 KiB of input, while it runs; it
+  // never waits for the terminal.
   virtual void update(CellScreen& screen) = 0;
   // Shows everything now: before the program waits for a key, pauses or ends.
   virtual void flush(CellScreen& screen) = 0;

@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace kelvo {
 namespace {
 
 constexpr char ESC = 0x1B;
-constexpr size_t LONGEST_SEQUENCE = 32;
+constexpr size_t LONGEST_SEQUENCE = 32;  // no key sends a longer one
 
 // The PC scan codes of one key: alone, with Shift, with Ctrl, with Alt.
 struct ScanCodes {
@@ -25,9 +26,8 @@ constexpr ScanCodes FUNCTION_KEYS[12] = {
     {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140}};
 
 constexpr ScanCodes HOME{71, 71, 119, 151}, UP{72, 72, 141, 152}, PAGE_UP{73, 73, 132, 153},
-    LEFT{75, 75, 115, 155}, RIGHT{77, 77, 116, 157}, END{79, 79, 117, 159},
-    DOWN{80, 80, 145, 160}, PAGE_DOWN{81, 81, 118, 161}, INSERT{82, 82, 146, 162},
-    DELETE{83, 83, 147, 163};
+    LEFT{75, 75, 115, 155}, RIGHT{77, 77, 116, 157}, END{79, 79, 117, 159}, DOWN{80, 80, 145, 160},
+    PAGE_DOWN{81, 81, 118, 161}, INSERT{82, 82, 146, 162}, DELETE{83, 83, 147, 163};
 
 // Alt+a to Alt+z on the PC: the scan codes of the letter keys.
 constexpr uint8_t LETTER_SCAN[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -61,16 +61,19 @@ std::string altKey(char c) {
 }
 
 // One step of decoding: `used` bytes make `key` ("" when they are dropped); complete = false
-// when the bytes so far may still become a longer sequence.
+// when the bytes so far may still become a longer sequence; overlong = true when they begin a
+// sequence too long to be a key, whose rest is dropped as it comes.
 struct Step {
   bool complete;
   size_t used;
   std::string key;
+  bool overlong = false;
 };
 
 Step needMore() { return {false, 0, {}}; }
 Step dropped(size_t used) { return {true, used, {}}; }
 Step key(size_t used, std::string k) { return {true, used, std::move(k)}; }
+Step overlong() { return {true, LONGEST_SEQUENCE, {}, true}; }
 
 // Keys named by a final letter: cursor keys and F1-F4 (xterm, SS3 and CSI forms).
 std::string letterKey(char final, Modifier modifier) {
@@ -174,17 +177,18 @@ Step parseCsi(std::string_view s, size_t start, bool alt, bool atEnd) {
       return key(start + 2, keyWith(FUNCTION_KEYS[f - 'A'], modifierOf(1, alt)));
     return dropped(start + 2);
   }
+  // Only the first LONGEST_SEQUENCE bytes are looked at, so that whether a sequence is a key
+  // never depends on how much of it has arrived.
+  const size_t seen = std::min(s.size(), LONGEST_SEQUENCE);
   size_t j = start;
-  while (j < s.size() && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
+  while (j < seen && s[j] >= 0x30 && s[j] <= 0x3F) ++j;
   size_t parametersEnd = j;
-  if (j < s.size() && s[j] == '$' && j > start && s[start] >= '0' && s[start] <= '9') {
+  if (j < seen && s[j] == '$' && j > start && s[start] >= '0' && s[start] <= '9') {
     return key(j + 1, csiKey(s.substr(start, j - start), '$', alt));
   }
-  while (j < s.size() && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
-  if (j >= s.size()) {
-    if (atEnd || j >= LONGEST_SEQUENCE) return dropped(j);
-    return needMore();
-  }
+  while (j < seen && s[j] >= 0x20 && s[j] <= 0x2F) ++j;
+  if (j == LONGEST_SEQUENCE) return overlong();
+  if (j >= s.size()) return atEnd ? dropped(j) : needMore();
   char final = s[j];
   // A control byte or a byte of 80h or more breaks the sequence: drop what came before it.
   if (final < 0x40 || final > 0x7E) return dropped(j);
@@ -260,16 +264,33 @@ Step decodeOne(std::string_view s, bool atEnd) {
   return key(1, std::string(1, static_cast<char>(b)));
 }
 
+// The rest of an over-long sequence: its parameter and intermediate bytes, and the final byte
+// that ends it; a control byte or a byte of 80h or more ends it too, and is a key of its own.
+size_t skipOverlongRest(KeyDecoder& decoder, std::string_view s, size_t at) {
+  while (at < s.size() && s[at] >= 0x20 && s[at] <= 0x3F) ++at;
+  if (at < s.size()) {
+    decoder.droppingOverlong = false;
+    if (s[at] >= 0x40 && s[at] <= 0x7E) ++at;
+  }
+  return at;
+}
+
 void decodePending(KeyDecoder& decoder, bool atEnd) {
   size_t at = 0;
   std::string_view s = decoder.pending;
   while (at < s.size()) {
+    if (decoder.droppingOverlong) {
+      at = skipOverlongRest(decoder, s, at);
+      continue;
+    }
     Step step = decodeOne(s.substr(at), atEnd);
     if (!step.complete) break;
     if (!step.key.empty()) decoder.keys.push_back(std::move(step.key));
+    decoder.droppingOverlong = step.overlong;
     at += step.used;
   }
   decoder.pending.erase(0, at);
+  if (atEnd) decoder.droppingOverlong = false;
 }
 
 }  // namespace
@@ -279,7 +300,9 @@ void decodeKeyBytes(KeyDecoder& decoder, std::string_view bytes) {
   decodePending(decoder, false);
 }
 
-bool keySequencePending(const KeyDecoder& decoder) { return !decoder.pending.empty(); }
+bool keySequencePending(const KeyDecoder& decoder) {
+  return !decoder.pending.empty() || decoder.droppingOverlong;
+}
 
 void expireKeySequence(KeyDecoder& decoder) { decodePending(decoder, true); }
 

@@ -14,18 +14,22 @@ namespace kelvo {
 // A key is a text of one character (an ordinary key) or two, 00h and the PC scan code (an
 // extended key), as the keyboard queue gives them.
 struct KeyDecoder {
-  std::string pending;           // bytes of a sequence or UTF-8 character not yet complete
-  std::deque<std::string> keys;  // decoded keys, oldest first
+  std::string pending;            // bytes of a sequence or UTF-8 character not yet complete
+  std::deque<std::string> keys;   // decoded keys, oldest first
+  bool droppingOverlong = false;  // the rest of an over-long sequence is still to be dropped
 };
 
 // Decodes bytes typed at the terminal; complete keys go to the back of `keys`. The escape
 // sequences of xterm, VT220, the Linux console, rxvt, tmux and screen become the PC's extended
 // keys (F1-F12, cursor block, with Shift, Ctrl and Alt); ESC and a letter or digit is that Alt
 // key; UTF-8 characters become their code page 850 byte; Backspace (7Fh) gives 8 and Ctrl+Space
-// gives 0,3 as on the PC. Unknown or broken sequences are dropped whole, never passed on as keys.
+// gives 0,3 as on the PC. Unknown or broken sequences are dropped whole, never passed on as keys;
+// so is a sequence not ended within 32 bytes, however long it runs. The keys are the same however
+// the bytes are cut into calls.
 void decodeKeyBytes(KeyDecoder& decoder, std::string_view bytes);
 
-// True while bytes wait for the rest of their sequence.
+// True while bytes wait for the rest of their sequence, or the rest of an over-long sequence is
+// still to come.
 bool keySequencePending(const KeyDecoder& decoder);
 
 // Nothing more arrived in time: a lone ESC is the Escape key (27), ESC O is Alt+O, and any other

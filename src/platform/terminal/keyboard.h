@@ -9,7 +9,10 @@ namespace kelvo {
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // The oldest waiting key, or "" at once when none is waiting. Never waits.
+  // The oldest waiting key, or "" at once when none is waiting. Never waits. The record loop
+  // calls it after every record, so with no key waiting it must cost next to nothing: a
+  // keyboard may look for new keys only about once a millisecond while the calls keep coming,
+  // so that a key typed is found within about a millisecond, not always by the next call.
   virtual std::string pollKey() = 0;
   // Waits for the next key; "" only when the input has ended for good (redirected input).
   virtual std::string waitKey() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "base/cell_screen.h"
 #include "platform/terminal/cp850_glyphs.h"
@@ -38,12 +39,17 @@ std::string absoluteMove(int row, int column) {
   return s;
 }
 
+size_t cellIndex(const TerminalView& view, int row, int column) {
+  return static_cast<size_t>(row - 1) * static_cast<size_t>(view.columns) +
+         static_cast<size_t>(column - 1);
+}
+
 const ShownCell& shownAt(const TerminalView& view, int row, int column) {
-  return view.cells[static_cast<size_t>((row - 1) * view.columns + (column - 1))];
+  return view.cells[cellIndex(view, row, column)];
 }
 
 ShownCell& shownAt(TerminalView& view, int row, int column) {
-  return view.cells[static_cast<size_t>((row - 1) * view.columns + (column - 1))];
+  return view.cells[cellIndex(view, row, column)];
 }
 
 // The shown cells between the cursor and the target, reprinted, when they are known and in the
@@ -154,7 +160,9 @@ void applyScrolls(Frame& frame, CellScreen& screen) {
     moveTo(frame, bottom, 1);
     frame.out.append(static_cast<size_t>(lines), '\n');
   }
-  auto rowStart = [&](int row) { return view.cells.begin() + (row - 1) * view.columns; };
+  auto rowStart = [&](int row) {
+    return view.cells.begin() + static_cast<ptrdiff_t>(row - 1) * view.columns;
+  };
   std::move(rowStart(1 + lines), rowStart(bottom + 1), rowStart(1));
   // The terminal blanks the rows that come in, in colours that depend on the terminal.
   std::fill(rowStart(bottom - lines + 1), rowStart(bottom + 1), ShownCell{});
@@ -185,8 +193,11 @@ void paintRow(Frame& frame, const CellScreen& screen, int row, int width) {
 
 void resetView(TerminalView& view, int rows, int columns) {
   view.rows = rows;
-  view.columns = columns;
-  view.cells.assign(static_cast<size_t>(rows * columns), ShownCell{});
+  // Only the console's 80 columns are ever painted: a wider terminal is kept as MAX_VIEW_COLUMNS
+  // wide, whose last column is never reached, so a window of 65535 by 65535 costs no more than
+  // a window of that height.
+  view.columns = std::min(columns, MAX_VIEW_COLUMNS);
+  view.cells.assign(static_cast<size_t>(rows) * static_cast<size_t>(view.columns), ShownCell{});
   view.cursorRow = view.cursorColumn = 0;
   view.attribute = -1;
   view.scrollBottom = 0;

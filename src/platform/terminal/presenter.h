@@ -31,6 +31,9 @@ struct TerminalView {
   bool checkAllRows = true;      // compare every row, not only those the screen marked
 };
 
+// The widest view kept of a terminal: wider than any screen the console draws.
+constexpr int MAX_VIEW_COLUMNS = 256;
+
 // Forgets everything about the terminal (a new terminal, a resize, a return from a stop): every
 // cell, the cursor, the colours and the scroll region become unknown.
 void resetView(TerminalView& view, int rows, int columns);

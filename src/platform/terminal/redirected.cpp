@@ -25,7 +25,8 @@ int rowLength(const CellScreen& screen, int row) {
 
 std::string finalScreenText(const CellScreen& screen) {
   // A failure may end the run before the screen was started: then nothing was written.
-  if (screen.cells.size() < static_cast<size_t>(screen.screenRows * screen.screenWidth))
+  if (screen.cells.size() <
+      static_cast<size_t>(screen.screenRows) * static_cast<size_t>(screen.screenWidth))
     return {};
   int rows = screen.screenRows;
   while (rows > 0 && rowLength(screen, rows) == 0) --rows;

@@ -9,14 +9,13 @@
 
 #include "base/cell_screen.h"
 #include "platform/terminal/terminal_guard.h"
-#include "platform/terminal/tick_timer.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr int TICKS_PER_FRAME = 16 / TICK_MS;  // about 60 frames a second
-constexpr int64_t ESCAPE_WAIT_MS = 25;         // a lone ESC with nothing behind it is Escape
+constexpr int64_t FRAME_NS = 1'000'000'000 / 60;  // at most about 60 frames a second
+constexpr int64_t ESCAPE_WAIT_MS = 25;            // a lone ESC with nothing behind it is Escape
 constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
@@ -25,6 +24,14 @@ int64_t coarseMs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The exact clock, for the frames: the coarse one moves in steps of 4 ms here. Read once per
+// update, which the record loop calls at most once per 256 KiB of input.
+int64_t monotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -73,14 +80,12 @@ TerminalDisplay::TerminalDisplay(int fd, int cursorRow, int cursorColumn) : fd_(
 }
 
 void TerminalDisplay::update(CellScreen& screen) {
-  keepTicking();
-  if (tickDistance(lastFrameTick_, ticks()) < TICKS_PER_FRAME) return;
+  if (monotonicNs() - lastFrameNs_ < FRAME_NS) return;
   repaintIfAsked();
   present(screen);
 }
 
 void TerminalDisplay::flush(CellScreen& screen) {
-  stopTicking();
   repaintIfAsked();
   present(screen);
 }
@@ -95,7 +100,6 @@ void TerminalDisplay::showCursor(CellScreen& screen, bool visible) {
 
 void TerminalDisplay::finish(CellScreen& screen) {
   if (finished_) return;
-  stopTicking();
   repaintIfAsked();
   std::string out = presentConsole(view_, screen);
   out += leaveTerminal(view_, screen);
@@ -120,7 +124,7 @@ void TerminalDisplay::present(CellScreen& screen, std::string_view after) {
   out += after;
   if (!out.empty()) writeTerminalBytes(fd_, out);
   setLineEndOnRestore(rowHoldsText(screen, screen.cursorRow));
-  lastFrameTick_ = ticks();
+  lastFrameNs_ = monotonicNs();
 }
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::string_view typedAhead,
@@ -132,11 +136,11 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::string_view typedAhead,
 
 std::string TerminalKeyboard::pollKey() {
   if (!decoder_.keys.empty()) return takeKey(decoder_);
-  bool due = !ticking() || ticks() != lastReadTick_ || lastReadFoundBytes_;
-  keepTicking();
+  const bool due = !ticker_.ticking() || ticker_.ticks() != lastReadTick_ || lastReadFoundBytes_;
+  ticker_.keepTicking();
   if (!due && !keySequencePending(decoder_)) return {};
   if (due) {
-    lastReadTick_ = ticks();
+    lastReadTick_ = ticker_.ticks();
     readAvailable();
   }
   expireIfDue(coarseMs());
@@ -144,7 +148,7 @@ std::string TerminalKeyboard::pollKey() {
 }
 
 std::string TerminalKeyboard::waitKey() {
-  stopTicking();
+  ticker_.stop();
   for (;;) {
     if (whileWaiting_) whileWaiting_();
     if (!decoder_.keys.empty()) return takeKey(decoder_);

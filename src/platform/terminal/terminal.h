@@ -10,6 +10,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/tick_timer.h"
 
 namespace kelvo {
 
@@ -34,8 +35,8 @@ struct CursorQuery {
 CursorQuery askCursorPosition(int out, int in, int timeoutMs);
 
 // The live display on the terminal at `fd`: frames of the presenter, each sent in one write, at
-// most about 60 a second from update() (one every 8 ticks); a resize or a return from a stop
-// repaints everything.
+// most about 60 a second from update() (timed by the display's own clock readings); a resize or
+// a return from a stop repaints everything.
 class TerminalDisplay final : public Display {
  public:
   // `cursorRow` and `cursorColumn`: where the terminal's cursor stands (0: unknown). Hides it.
@@ -55,7 +56,7 @@ class TerminalDisplay final : public Display {
   CellScreen* shown_ = nullptr;
   bool cursorVisible_ = false;
   bool finished_ = false;
-  int lastFrameTick_ = 0;
+  int64_t lastFrameNs_ = 0;
 };
 
 // Keys from the terminal at `fd` (in key mode), decoded to the PC's keys.
@@ -64,8 +65,10 @@ class TerminalKeyboard final : public Keyboard {
   // `typedAhead`: bytes read before the keyboard existed. `whileWaiting` runs before and after
   // each wait for input (so that a resize during a wait repaints).
   TerminalKeyboard(int fd, std::string_view typedAhead, std::function<void()> whileWaiting);
-  // While the record loop polls, reads the terminal at most once a tick (2 ms), unless the last
-  // read found keys; otherwise at every call (so that dropping the waiting keys takes them all).
+  // While the calls keep coming (the record loop's, one after every record), reads the terminal
+  // at most once a tick of its own timer (1 ms). Reads at every call while reads find bytes (so
+  // that dropping the waiting keys takes them all), and at the first call after a wait or a
+  // pause of a tick or more.
   std::string pollKey() override;
   // Waits in poll() without using the processor; "" when the terminal has hung up.
   std::string waitKey() override;
@@ -77,7 +80,8 @@ class TerminalKeyboard final : public Keyboard {
   int fd_;
   KeyDecoder decoder_;
   std::function<void()> whileWaiting_;
-  int lastReadTick_ = 0;
+  TickTimer ticker_;
+  unsigned lastReadTick_ = 0;
   int64_t lastByteMs_ = 0;
   bool lastReadFoundBytes_ = true;
   bool ended_ = false;

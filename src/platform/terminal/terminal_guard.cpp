@@ -26,8 +26,8 @@ constexpr std::string_view RESTORE_BYTES =
     "7\x1b[r\x1b"
     "8\x1b[?25h";
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT,
-                                  SIGABRT, SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
+                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};

@@ -1,0 +1,109 @@
+#include "run/record_loop.h"
+
+#include "analysis/field_splitter.h"
+#include "output/progress_screen.h"
+#include "platform/terminal/display.h"
+#include "platform/terminal/keyboard.h"
+
+namespace kelvo {
+
+bool isYesAnswer(std::string_view key) {
+  // Upper-casing can make Y only of y and of 98h (y with diaeresis); an extended key's first
+  // character is 00h, so its scan code 59h, 79h or 98h answers yes.
+  for (char c : key)
+    if (c == 'Y' || c == 'y' || static_cast<unsigned char>(c) == 0x98) return true;
+  return false;
+}
+
+namespace {
+
+// The counter and the table are drawn once per DRAW_BYTES of input (a record weighing its line
+// and RECORD_WEIGHT more), each time followed by the display's chance to present a frame.
+// Drawing them after every record costs about 40 ns a record (progress_bench); on 256 MB of
+// 12-byte lines the run took 2.0 s, now 0.8 s.
+constexpr int64_t DRAW_BYTES = int64_t{256} * 1024;
+constexpr int64_t RECORD_WEIGHT = 32;
+
+// Where the loop stands with the progress screen.
+enum class Progress { Drawn, Counted, Folded };
+
+// The progress screen as the loop keeps it: what the table drawing last drew, and how far the
+// records have gone since the last drawing.
+struct LoopScreen {
+  TableOnScreen table;
+  Progress progress = Progress::Drawn;
+};
+
+// Brings the progress screen to what drawing after every step would have left: the counter
+// is drawn when a record is counted, the table once it is folded. A record counted but not
+// folded (its read or split failed) shows the table of the records before it and leaves the
+// cursor behind the counter; the cells of the two never overlap, so only the order differs.
+void drawProgress(RecordLoop& loop, LoopScreen& screen) {
+  if (screen.progress == Progress::Folded) {
+    showRecordCounter(loop.console, loop.recordsRead);
+    showFieldTable(loop.console, screen.table, loop.table);
+  } else if (screen.progress == Progress::Counted) {
+    if (loop.recordsRead > 1) showFieldTable(loop.console, screen.table, loop.table);
+    showRecordCounter(loop.console, loop.recordsRead);
+  }
+  screen.progress = Progress::Drawn;
+}
+
+// The quit question after a key was found waiting: true when the answer is yes.
+bool askQuit(RecordLoop& loop) {
+  loop.step = RunStep::Asking;
+  showQuitPrompt(loop.console);
+  loop.display.flush(loop.console);
+  // The end of redirected input answers no.
+  if (isYesAnswer(loop.keyboard.waitKey())) {
+    showAborted(loop.console);
+    return true;
+  }
+  clearQuitPrompt(loop.console);
+  return false;
+}
+
+void takeRecords(RecordLoop& loop, LoopScreen& screen) {
+  LineReader& reader = loop.reader;
+  RecordFields& fields = loop.fields;
+  StringSpace& space = loop.space;
+  FieldLengthTable& table = loop.table;
+  int64_t drawBudget = DRAW_BYTES;
+  while (!inputAtEnd(reader)) {
+    ++loop.recordsRead;
+    screen.progress = Progress::Counted;
+    const std::string_view line = readLine(reader, space);
+    splitRecord(classifiedLine(reader), fields, space);
+    addRecord(table, fields);
+    screen.progress = Progress::Folded;
+    drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
+    if (drawBudget < 0) {
+      drawBudget = DRAW_BYTES;
+      drawProgress(loop, screen);
+      loop.display.update(loop.console);
+    } else if (tableDrawDue(screen.table, table)) {
+      drawProgress(loop, screen);
+    }
+    if (!loop.keyboard.pollKey().empty()) {
+      drawProgress(loop, screen);
+      if (askQuit(loop)) return;
+    }
+  }
+}
+
+}  // namespace
+
+void runRecordLoop(RecordLoop& loop) {
+  LoopScreen screen;
+  try {
+    takeRecords(loop, screen);
+  } catch (...) {
+    // A failure is reported below the screen its step leaves; the failure itself goes on to
+    // the trap. Not drawn in a destructor: running out of memory here must reach the trap too.
+    drawProgress(loop, screen);
+    throw;
+  }
+  drawProgress(loop, screen);
+}
+
+}  // namespace kelvo

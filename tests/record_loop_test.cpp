@@ -1,0 +1,185 @@
+#include "run/record_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/field_splitter.h"
+#include "memory_byte_source.h"
+#include "memory_platform.h"
+#include "output/progress_screen.h"
+#include "platform/terminal/keyboard.h"
+#include "screen_text.h"
+
+namespace kelvo {
+namespace {
+
+using screen_text::freshConsole;
+using screen_text::rowText;
+using screen_text::screenRows;
+
+constexpr std::string_view INPUT_PATH = "DATA.TXT";
+
+class NoKeys final : public Keyboard {
+ public:
+  std::string pollKey() override { return ""; }
+  std::string waitKey() override { return ""; }
+};
+
+// What the console showed each time the loop let the display present it.
+struct Shown {
+  int64_t recordsRead;
+  std::vector<std::string> rows;
+  int cursorRow;
+  int cursorColumn;
+};
+
+class PresentingDisplay final : public MemoryDisplay {
+ public:
+  PresentingDisplay(const ConsoleState& console, const int64_t& recordsRead)
+      : console_(console), recordsRead_(recordsRead) {}
+  void update(CellScreen&) override {
+    shown.push_back(
+        {recordsRead_, screenRows(console_), console_.cursorRow, console_.cursorColumn});
+  }
+  std::vector<Shown> shown;
+
+ private:
+  const ConsoleState& console_;
+  const int64_t& recordsRead_;
+};
+
+// The record loop over a file in memory, below the run header.
+struct LoopRun {
+  std::string data;
+  MemoryByteSource source;
+  LineReader reader;
+  StringSpace space{static_cast<int64_t>(INPUT_PATH.size()) + 1};
+  RecordFields fields;
+  FieldLengthTable table;
+  int64_t recordsRead = 0;
+  ConsoleState console = freshConsole();
+  PresentingDisplay display{console, recordsRead};
+  NoKeys keyboard;
+  RunStep step = RunStep::Reading;
+
+  explicit LoopRun(std::string bytes) : data(std::move(bytes)), source(data, 4096) {
+    showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
+    resetTable(table);
+    openInput(reader, source, ",");
+    RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
+    runRecordLoop(loop);
+  }
+};
+
+// The same file with the counter drawn as each record is counted and every row of the table
+// redrawn once it is folded; `atRecord(n, console)` is called after record n.
+void drawAfterEveryRecord(const std::string& data, auto&& atRecord) {
+  MemoryByteSource source(data, 4096);
+  LineReader reader;
+  StringSpace space{static_cast<int64_t>(INPUT_PATH.size()) + 1};
+  RecordFields fields;
+  FieldLengthTable table;
+  resetTable(table);
+  ConsoleState console = freshConsole();
+  showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
+  openInput(reader, source);
+  for (int64_t record = 1; !inputAtEnd(reader); ++record) {
+    showRecordCounter(console, record);
+    splitRecord(readLine(reader, space), ",", fields, space);
+    addRecord(table, fields);
+    TableOnScreen nothingDrawn;
+    showFieldTable(console, nothingDrawn, table);
+    atRecord(record, console);
+  }
+}
+
+std::string line(size_t length, char c = 'x') { return std::string(length, c) + "\r\n"; }
+
+// A row that overflows and then gets shorter keeps the tail of the text drawn before, although
+// a file this small is drawn only once the loop ends.
+TEST(RecordLoop, ARowThatGetsShorterKeepsTheTailOfTheTextBefore) {
+  struct Case {
+    std::string data;
+    int row;
+    std::string text;
+  };
+  const Case cases[] = {
+      {line(10000) + line(10001) + "ab,c\r\n", 5, "  1:  Size Min:    2 Max: %1000101"},
+      {"a," + line(10000) + "a," + line(10001) + "a\r\n", 6, "  2:  Size Min:    0 Max: %1000101"},
+      {line(10000, ',') + line(10001, ',') + "a\r\n", 24, "Min Fields:    1 Max Fields: %1000101"},
+  };
+  for (const Case& c : cases) {
+    LoopRun run(c.data);
+    EXPECT_EQ(run.recordsRead, 3);
+    EXPECT_EQ(rowText(run.console, c.row), c.text);
+    drawAfterEveryRecord(c.data, [&](int64_t record, const ConsoleState& everyRecord) {
+      if (record == 3) {
+        EXPECT_EQ(screenRows(run.console), screenRows(everyRecord));
+      }
+    });
+  }
+}
+
+// About `bytes` of records: a stretch whose first one or two fields run past 9,999 bytes (or,
+// with `manyFields`, that have more than 9,999 fields), then records of 1 to 40 short fields of
+// which one now and then runs long.
+std::string randomFile(std::mt19937& random, size_t bytes, bool manyFields) {
+  auto number = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string data;
+  for (int record = number(1, 40); record > 0; --record) {
+    if (manyFields) {
+      data += line(static_cast<size_t>(number(9999, 10100)), ',');
+    } else {
+      data += std::string(static_cast<size_t>(number(10000, 10500)), 'x');
+      if (number(0, 1) == 1)
+        data += ',' + std::string(static_cast<size_t>(number(10000, 10500)), 'y');
+      data += "\r\n";
+    }
+  }
+  while (data.size() < bytes) {
+    const int count = number(1, 40);
+    for (int field = 1; field <= count; ++field) {
+      const bool runsLong = number(0, 999) == 0;
+      data +=
+          std::string(static_cast<size_t>(runsLong ? number(10000, 10500) : number(0, 20)), 'z');
+      if (field < count) data += ',';
+    }
+    data += "\r\n";
+  }
+  return data;
+}
+
+// Every screen the display is given to present during the loop, and the screen the loop leaves,
+// is the one that drawing after every record gives.
+TEST(RecordLoop, EveryScreenShownIsTheOneDrawingAfterEveryRecordGives) {
+  std::mt19937 random(1994);
+  for (int runNumber = 0; runNumber < 8; ++runNumber) {
+    const std::string data = randomFile(random, 1200 * 1024, runNumber % 2 == 1);
+    LoopRun run(data);
+    ASSERT_GE(run.display.shown.size(), 4u);
+    size_t next = 0;
+    drawAfterEveryRecord(data, [&](int64_t record, const ConsoleState& everyRecord) {
+      for (; next < run.display.shown.size() && run.display.shown[next].recordsRead == record;
+           ++next) {
+        const Shown& shown = run.display.shown[next];
+        ASSERT_EQ(shown.rows, screenRows(everyRecord))
+            << "run " << runNumber << " record " << record;
+        EXPECT_EQ(shown.cursorRow, everyRecord.cursorRow);
+        EXPECT_EQ(shown.cursorColumn, everyRecord.cursorColumn);
+      }
+      if (record == run.recordsRead) {
+        EXPECT_EQ(screenRows(run.console), screenRows(everyRecord)) << "run " << runNumber;
+        EXPECT_EQ(run.console.cursorColumn, everyRecord.cursorColumn);
+      }
+    });
+    EXPECT_EQ(next, run.display.shown.size());
+  }
+}
+
+}  // namespace
+}  // namespace kelvo
