@@ -59,7 +59,11 @@ inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32
     bits = line.delimiters[++word];
   }
   const auto end = static_cast<uint32_t>(line.end);
-  if (stop == stops + 1 || stop[-1] + 1 < end) *stop++ = end;  // the field after the last delimiter
+  // The field after the last delimiter, unless that delimiter closes the line; an empty line is
+  // one field. Without a branch: whether a line has a delimiter at all is anyone's guess.
+  const bool lastField = (stop[-1] + 1 != end) | (stop == stops + 1);
+  *stop = end;
+  stop += static_cast<int>(lastField);
   const auto count = static_cast<int32_t>(stop - stops - 1);
   cut.replaced += takeGaps(cut.first, stops, count);
   cut.next = cut.first + count;

@@ -2,14 +2,14 @@
 // fewest and most fields of any record.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "analysis/record_fields.h"
 #include "base/limits.h"
 
 namespace kelvo {
-
-struct RecordFields;
 
 constexpr int32_t MIN_LEN_START = 32760;
 constexpr int32_t FEWEST_FIELDS_START = 32000;
@@ -30,8 +30,46 @@ struct FieldLengthTable {
 // FEWEST_FIELDS_START and mostFields 0.
 void resetTable(FieldLengthTable& table);
 
+// Makes room for positions up to `count`; new positions get the start values.
+void growTable(FieldLengthTable& table, int32_t count);
+
+// Takes length[i] into maxLen[i] and minLen[i] for i from 1 to count: a loop without branches,
+// compiled for the widest vectors the processor has.
+void foldLengths(int32_t* maxLen, int32_t* minLen, const int32_t* length, int32_t count);
+
+// Positions count+1 to zeroTail-1 were lacked by this record: their minimum becomes 0. Those
+// from zeroTail on already hold 0, so each position is zeroed once per growth of mostFields:
+// a 30,000-field record and 100,000 one-field records fold in 0.6 ms instead of 1.4 s.
+void zeroLackedPositions(FieldLengthTable& table, int32_t count);
+
+// Records of up to this many fields are folded inline: a call and the vector loop's set-up cost
+// more than the few positions.
+constexpr int32_t INLINE_FOLD_FIELDS = 8;
+
 // Folds the record just split into the table. The first record sets fewestFields whatever its
-// count. Positions above the record's count up to mostFields get minLen 0. Never fails.
-void addRecord(FieldLengthTable& table, const RecordFields& fields);
+// count. Positions above the record's count up to mostFields get minLen 0. Never fails. Inline,
+// so that the record loop makes no call for a short record.
+inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
+  const int32_t count = fields.fieldCount;
+  if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
+  const bool first = table.mostFields == 0;
+  if (count > table.mostFields) {
+    table.mostFields = count;
+    table.zeroTail = count + 1;  // the new positions need not hold 0
+  }
+  if (first || count < table.fewestFields) table.fewestFields = count;
+  int32_t* const maxLen = table.maxLen.data();
+  int32_t* const minLen = table.minLen.data();
+  const int32_t* const length = fields.fieldLength.data();
+  if (count <= INLINE_FOLD_FIELDS) {
+    for (int32_t i = 1; i <= count; ++i) {
+      maxLen[i] = std::max(maxLen[i], length[i]);
+      minLen[i] = std::min(minLen[i], length[i]);
+    }
+  } else {
+    foldLengths(maxLen, minLen, length, count);
+  }
+  if (count + 1 < table.zeroTail) zeroLackedPositions(table, count);
+}
 
 }  // namespace kelvo
