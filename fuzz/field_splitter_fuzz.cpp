@@ -1,5 +1,5 @@
-// The field splitter over arbitrary lines and delimiters, against a reference written straight
-// from the splitting rules with 1-based positions and a `rest` that is copied and cut.
+// The field splitter over arbitrary lines and delimiters, against the splitting rules taken
+// literally (tests/record_rules.h), with the string space accounted around them.
 #include <string>
 #include <vector>
 
@@ -7,20 +7,10 @@
 #include "base/failure.h"
 #include "base/limits.h"
 #include "fuzz_input.h"
+#include "record_rules.h"
 
 namespace kelvo::fuzz {
 namespace {
-
-// Searching `text` for `pattern` from position `start` (from 1): the first position at which
-// the whole pattern lies inside the text, or 0. An empty text holds nothing; an empty pattern
-// is found at the start itself when the start lies inside the text.
-size_t search(const std::string& text, size_t start, const std::string& pattern) {
-  if (text.empty() || start > text.size()) return 0;
-  for (size_t p = start; p + pattern.size() <= text.size() + 1; ++p) {
-    if (text.compare(p - 1, pattern.size(), pattern) == 0) return p;
-  }
-  return 0;
-}
 
 // The reference's record fields: every text ever held, by position (entry 0 unused).
 struct ReferenceFields {
@@ -38,30 +28,11 @@ int64_t heldBytes(const ReferenceFields& fields) {
 int referenceSplit(const std::string& line, const std::string& delimiter, ReferenceFields& fields,
                    int64_t settingsBytes) {
   if (settingsBytes + 2 * static_cast<int64_t>(line.size()) + heldBytes(fields) > STRING_SPACE) {
-    return 14;
+    return OUT_OF_STRING_SPACE;
   }
-  fields.fieldCount = 0;
-  std::string rest = line;
-  do {
-    const size_t n = static_cast<size_t>(++fields.fieldCount);
-    if (fields.fieldText.size() <= n) fields.fieldText.resize(n + 1);
-    std::string& text = fields.fieldText[n];
-    if (!rest.empty() && rest[0] == '"') {
-      const size_t p = search(rest, 2, "\"");
-      if (p == 0) return 5;
-      text = rest.substr(1, p - 2);
-      rest = p + 1 >= rest.size() ? "" : rest.substr(p + 1);
-    } else {
-      const size_t p = search(rest, 1, delimiter);
-      if (p > 0) {
-        text = rest.substr(0, p - 1);
-        rest = rest.substr(p);
-      } else {
-        text = rest;
-        rest.clear();
-      }
-    }
-  } while (!rest.empty());
+  const int count = rules::split(line, delimiter, fields.fieldText);
+  if (count < 0) return -count;
+  fields.fieldCount = count;
   return 0;
 }
 
