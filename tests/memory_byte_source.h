@@ -1,7 +1,8 @@
 // An input file held in memory, for tests, fuzz targets and benchmarks. Reads can be cut to
 // chosen sizes or to sizes drawn from a seeded generator, so that block boundaries fall
 // anywhere; uncut, every read hands out all the reader asks for. The bytes are read in place,
-// so that a benchmark's large buffer is never copied whole.
+// so that a benchmark's large buffer is never copied whole. Placed reads (readAt) serve reading
+// in parts.
 #pragma once
 
 #include <algorithm>
@@ -51,6 +52,15 @@ class MemoryByteSource final : public ByteSource {
     return size;
   }
   void close() override { closed = true; }
+
+  // Placed reads hand out all they are asked for, from any thread.
+  int64_t placedSize() const override { return static_cast<int64_t>(bytes_.size()); }
+  size_t readAt(char* buffer, size_t capacity, int64_t offset) override {
+    const auto at = std::min(static_cast<size_t>(offset), bytes_.size());
+    const size_t size = std::min(capacity, bytes_.size() - at);
+    std::copy_n(bytes_.data() + at, size, buffer);
+    return size;
+  }
 
   size_t handedOut = 0;
   bool closed = false;

@@ -83,6 +83,7 @@ void openInput(LineReader& r, ByteSource& source, std::string_view delimiter) {
   r.pos = 0;
   r.blockEnd = 0;
   r.lastBlock = false;
+  r.endOfFileMark = false;
   r.currentLine = {};
   r.classified = {};
 }
@@ -98,8 +99,10 @@ bool readBlock(LineReader& r) {
   // 00h and 1Ah are rare: only a block that holds one of them is searched for the 1Ah.
   if (classifyInto(r.masks, data, got, delimiterByte(r.delimiter))) {
     const void* endOfFile = std::memchr(data, END_OF_FILE, got);
-    if (endOfFile != nullptr)
+    if (endOfFile != nullptr) {
       r.blockEnd = static_cast<size_t>(static_cast<const char*>(endOfFile) - data);
+      r.endOfFileMark = true;
+    }
   }
   r.lastBlock = got == 0 || r.blockEnd < got;
   r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);

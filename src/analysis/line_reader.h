@@ -33,6 +33,8 @@ struct LineReader {
   // The block in the buffer is the last one (the physical end or a 1Ah follows it): the end
   // state is on as soon as it is used up, and the file is not read again.
   bool lastBlock = false;
+  // A 1Ah has ended the input (not the physical end).
+  bool endOfFileMark = false;
   // Holds the line when it crosses a block boundary or holds 00h bytes, with its own masks.
   std::string joined;
   ByteMasks joinedMasks;

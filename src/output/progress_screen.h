@@ -15,6 +15,11 @@ namespace kelvo {
 
 constexpr int SCREEN_FIELDS = 36;  // positions shown on the progress screen
 
+// The largest length or field count that the table's drawing writes within its field. While
+// every value stays at most this, no text ever gets shorter, so drawing the table now and then
+// leaves the screen that drawing it after every fold gives.
+constexpr int32_t FITTING_SCREEN_VALUE = 9999;
+
 // What the table's drawing last put on the screen, so that the next drawing rewrites only the
 // rows whose values changed. A fresh one has drawn nothing.
 struct TableOnScreen {

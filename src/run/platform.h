@@ -1,6 +1,8 @@
 // The host services a run uses, gathered so the run driver can be given real or memory ones.
 #pragma once
 
+#include "run/part_plan.h"
+
 namespace kelvo {
 
 class Display;
@@ -19,6 +21,7 @@ struct Platform {
   // "Press any key to return to system".
   bool inputIsConsole = false;
   bool outputIsConsole = false;
+  PartPlan parts{};
 };
 
 }  // namespace kelvo

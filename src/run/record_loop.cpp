@@ -24,21 +24,13 @@ namespace {
 constexpr int64_t DRAW_BYTES = int64_t{256} * 1024;
 constexpr int64_t RECORD_WEIGHT = 32;
 
-// Where the loop stands with the progress screen.
-enum class Progress { Drawn, Counted, Folded };
+}  // namespace
 
-// The progress screen as the loop keeps it: what the table drawing last drew, and how far the
-// records have gone since the last drawing.
-struct LoopScreen {
-  TableOnScreen table;
-  Progress progress = Progress::Drawn;
-};
-
-// Brings the progress screen to what drawing after every step would have left: the counter
-// is drawn when a record is counted, the table once it is folded. A record counted but not
-// folded (its read or split failed) shows the table of the records before it and leaves the
-// cursor behind the counter; the cells of the two never overlap, so only the order differs.
-void drawProgress(RecordLoop& loop, LoopScreen& screen) {
+// The counter is drawn when a record is counted, the table once it is folded. A record counted
+// but not folded (its read or split failed) shows the table of the records before it and leaves
+// the cursor behind the counter; the cells of the two never overlap, so only the order differs.
+void drawProgress(RecordLoop& loop) {
+  LoopScreen& screen = loop.screen;
   if (screen.progress == Progress::Folded) {
     showRecordCounter(loop.console, loop.recordsRead);
     showFieldTable(loop.console, screen.table, loop.table);
@@ -49,7 +41,6 @@ void drawProgress(RecordLoop& loop, LoopScreen& screen) {
   screen.progress = Progress::Drawn;
 }
 
-// The quit question after a key was found waiting: true when the answer is yes.
 bool askQuit(RecordLoop& loop) {
   loop.step = RunStep::Asking;
   showQuitPrompt(loop.console);
@@ -63,7 +54,8 @@ bool askQuit(RecordLoop& loop) {
   return false;
 }
 
-void takeRecords(RecordLoop& loop, LoopScreen& screen) {
+bool takeRecords(RecordLoop& loop) {
+  LoopScreen& screen = loop.screen;
   LineReader& reader = loop.reader;
   RecordFields& fields = loop.fields;
   StringSpace& space = loop.space;
@@ -79,31 +71,29 @@ void takeRecords(RecordLoop& loop, LoopScreen& screen) {
     drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
     if (drawBudget < 0) {
       drawBudget = DRAW_BYTES;
-      drawProgress(loop, screen);
+      drawProgress(loop);
       loop.display.update(loop.console);
     } else if (tableDrawDue(screen.table, table)) {
-      drawProgress(loop, screen);
+      drawProgress(loop);
     }
     if (!loop.keyboard.pollKey().empty()) {
-      drawProgress(loop, screen);
-      if (askQuit(loop)) return;
+      drawProgress(loop);
+      if (askQuit(loop)) return false;
     }
   }
+  return true;
 }
 
-}  // namespace
-
 void runRecordLoop(RecordLoop& loop) {
-  LoopScreen screen;
   try {
-    takeRecords(loop, screen);
+    takeRecords(loop);
   } catch (...) {
     // A failure is reported below the screen its step leaves; the failure itself goes on to
     // the trap. Not drawn in a destructor: running out of memory here must reach the trap too.
-    drawProgress(loop, screen);
+    drawProgress(loop);
     throw;
   }
-  drawProgress(loop, screen);
+  drawProgress(loop);
 }
 
 }  // namespace kelvo

@@ -10,6 +10,7 @@
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
+#include "output/progress_screen.h"
 #include "output/text_console.h"
 #include "run/run_step.h"
 
@@ -17,6 +18,16 @@ namespace kelvo {
 
 class Display;
 class Keyboard;
+
+// Where the loop stands with the progress screen.
+enum class Progress { Drawn, Counted, Folded };
+
+// The progress screen as the loop keeps it: what the table drawing last drew, and how far the
+// records have gone since the last drawing.
+struct LoopScreen {
+  TableOnScreen table;
+  Progress progress = Progress::Drawn;
+};
 
 // What the record loop reads and changes, and the services it draws and polls through.
 struct RecordLoop {
@@ -29,6 +40,7 @@ struct RecordLoop {
   Display& display;
   Keyboard& keyboard;
   RunStep& step;  // Asking from the first quit question on
+  LoopScreen screen{};
 };
 
 // Takes records until the input ends or the quit question, asked whenever a key is found
@@ -40,6 +52,15 @@ struct RecordLoop {
 // question and when the loop ends, a failure included: every screen anyone sees is the one
 // that drawing after every record gives. Failures pass through, drawing's own included.
 void runRecordLoop(RecordLoop& loop);
+
+// The steps of runRecordLoop, for a run that reads the input in parts (parted_reading.h).
+// takeRecords takes the records of the reader's input and returns false when the quit question
+// was answered yes; it leaves the last drawing to drawProgress.
+bool takeRecords(RecordLoop& loop);
+// Brings the progress screen to what drawing after every step would have left.
+void drawProgress(RecordLoop& loop);
+// The quit question after a key was found waiting: true when the answer is yes.
+bool askQuit(RecordLoop& loop);
 
 // The quit question's answer is yes: the key's text, upper-cased the program's way, holds Y.
 bool isYesAnswer(std::string_view key);

@@ -9,6 +9,7 @@
 #include "run/argument_intake.h"
 #include "run/command_line.h"
 #include "run/failure_trap.h"
+#include "run/parted_reading.h"
 #include "run/prompts.h"
 #include "run/record_loop.h"
 
@@ -47,7 +48,11 @@ int runSteps(Run& run, int argc, const char* const* argv) {
   RecordLoop loop{run.reader,      run.space,   run.fields,           run.table,
                   run.recordsRead, run.console, run.platform.display, run.platform.keyboard,
                   run.step};
-  runRecordLoop(loop);
+  if (readsInParts(run.platform.parts, *run.input)) {
+    runPartedLoop(loop, *run.input, run.platform.parts);
+  } else {
+    runRecordLoop(loop);
+  }
 
   run.step = RunStep::Finishing;
   closeInput(run.reader);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kelvo {
 
@@ -14,6 +15,13 @@ class ByteSource {
   virtual size_t read(char* buffer, size_t capacity) = 0;
   // Closes the file; later calls do nothing.
   virtual void close() = 0;
+  // The size of a file whose bytes can also be read at any place (readAt), by several threads at
+  // once; -1 for a source that is only read in order (a pipe, a device).
+  virtual int64_t placedSize() const { return -1; }
+  // Reads up to `capacity` bytes from `offset` without moving the place of `read`; returns 0
+  // only at the physical end. A read error raises as `read` does but leaves the file open for
+  // the other threads. Only for a source with a placedSize.
+  virtual size_t readAt(char* /*buffer*/, size_t /*capacity*/, int64_t /*offset*/) { return 0; }
 };
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #include "platform/file_system/host_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,9 +23,17 @@ int closeDescriptor(int& fd) {
   return result;
 }
 
+// The failure of a refused read (errno `error`).
+FailureCode readFailure(int error) {
+  return error == EIO ? DEVICE_IO_ERROR : error == EAGAIN ? PERMISSION_DENIED : ACCESS_ERROR;
+}
+
 class HostFileSource final : public ByteSource {
  public:
-  explicit HostFileSource(int fd) : fd_(fd) {}
+  explicit HostFileSource(int fd) : fd_(fd) {
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) size_ = status.st_size;
+  }
   HostFileSource(const HostFileSource&) = delete;  // a copy would close the file twice
   HostFileSource& operator=(const HostFileSource&) = delete;
   ~HostFileSource() override { close(); }
@@ -37,9 +46,17 @@ class HostFileSource final : public ByteSource {
       if (errno == EINTR) continue;
       const int error = errno;
       close();
-      raiseFailure(error == EIO      ? DEVICE_IO_ERROR
-                   : error == EAGAIN ? PERMISSION_DENIED
-                                     : ACCESS_ERROR);
+      raiseFailure(readFailure(error));
+    }
+  }
+
+  int64_t placedSize() const override { return size_; }
+
+  size_t readAt(char* buffer, size_t capacity, int64_t offset) override {
+    for (;;) {
+      const ssize_t n = ::pread(fd_, buffer, capacity, offset);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) raiseFailure(readFailure(errno));
     }
   }
 
@@ -49,6 +66,7 @@ class HostFileSource final : public ByteSource {
 
  private:
   int fd_;
+  int64_t size_ = -1;
 };
 
 FailureCode writeFailure(int error) {

@@ -1,4 +1,5 @@
-// Small services of the host process: the system's direct console output and a short pause.
+// Small services of the host process: the system's direct console output, a short pause and
+// the processors the process may use.
 #pragma once
 
 #include <string_view>
@@ -11,5 +12,9 @@ void writeStandardOutput(std::string_view bytes);
 
 // The short pause before "Press any key to return to system" waits for a key.
 void pauseBriefly();
+
+// The processors this process may run on (its affinity mask: taskset and container limits
+// count), at least 1.
+int usableProcessors();
 
 }  // namespace kelvo

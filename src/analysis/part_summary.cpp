@@ -1,0 +1,65 @@
+#include "analysis/part_summary.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "analysis/field_splitter.h"
+
+namespace kelvo {
+
+void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsBytes,
+                   PartSummary& summary) {
+  StringSpace space{settingsBytes, 0};
+  std::fill(fields.fieldLength.begin(), fields.fieldLength.end(), 0);
+  fields.fieldCount = 0;
+  resetTable(summary.table);
+  summary.records = 0;
+  summary.spaceNeeded = 0;
+  FieldLengthTable& table = summary.table;
+  int64_t spaceNeeded = 0;
+  while (!inputAtEnd(reader)) {
+    const int64_t heldBefore = space.heldBytes;
+    const std::string_view line = readLine(reader, space);
+    spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
+    splitRecord(classifiedLine(reader), fields, space);
+    addRecord(table, fields);
+    ++summary.records;
+  }
+  summary.spaceNeeded = spaceNeeded;
+  const auto most = static_cast<size_t>(table.mostFields);
+  summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);
+  summary.lastFieldCount = fields.fieldCount;
+  summary.largestValue = table.mostFields;
+  for (size_t i = 1; i <= most; ++i)
+    summary.largestValue = std::max(summary.largestValue, table.maxLen[i]);
+  summary.endOfFileMark = reader.endOfFileMark;
+}
+
+void mergePart(const PartSummary& summary, FieldLengthTable& table, RecordFields& fields,
+               StringSpace& space, int64_t& recordsRead) {
+  const FieldLengthTable& part = summary.table;
+  if (summary.records == 0) return;
+  const int32_t most = part.mostFields;
+  recordsRead += summary.records;
+  if (most >= static_cast<int32_t>(table.maxLen.size())) growTable(table, most);
+  const int32_t mostBefore = table.mostFields;
+  for (int32_t i = part.fewestFields + 1; i <= mostBefore; ++i) table.minLen[i] = 0;
+  for (int32_t i = 1; i <= most; ++i) {
+    table.maxLen[i] = std::max(table.maxLen[i], part.maxLen[i]);
+    table.minLen[i] = std::min(table.minLen[i], part.minLen[i]);
+  }
+  table.fewestFields =
+      mostBefore == 0 ? part.fewestFields : std::min(table.fewestFields, part.fewestFields);
+  table.mostFields = std::max(mostBefore, most);
+  table.zeroTail = table.mostFields + 1;  // no claim on which positions hold 0
+
+  // The part's records filled positions 1 to its mostFields; the rest keep their texts.
+  if (fields.fieldLength.size() <= static_cast<size_t>(most)) fields.fieldLength.resize(most + 1, 0);
+  for (int32_t i = 1; i <= most; ++i) {
+    space.heldBytes += summary.lastLength[i] - fields.fieldLength[i];
+    fields.fieldLength[i] = summary.lastLength[i];
+  }
+  fields.fieldCount = summary.lastFieldCount;
+}
+
+}  // namespace kelvo
