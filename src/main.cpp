@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
                                                    : kelvo::ConsoleOutput::StandardOutput);
     kelvo::HostClock clock;
     kelvo::Platform platform{
-        *console.display,       *console.keyboard,      fileSystem, ports, clock,
+        *console.display,       *console.keyboard,       fileSystem, ports, clock,
         console.inputIsConsole, console.outputIsConsole, parts};
     kelvo::Run run(platform);
     kelvo::startConsole(run.console, console.rows, console.cursorRow, console.cursorColumn);

@@ -63,13 +63,13 @@ TEST(PartBoundary, FindsTheFirstSureLineEnd) {
   const Case cases[] = {
       {"ab\rcd\r", 0, 99, 3},
       {"ab\r\ncd\r", 1, 99, 4},
-      {"\rab", 0, 99, 1},           // the file's first byte has no byte before
-      {"a\n\rb\rc", 0, 99, 5},      // the CR after LF is a character
-      {"a\n\rb\rc", 2, 99, 5},      // also when the LF lies before `from`
-      {"a\0\rb"s, 2, 99, 3},        // 00h is the byte before
+      {"\rab", 0, 99, 1},                 // the file's first byte has no byte before
+      {"a\n\rb\rc", 0, 99, 5},            // the CR after LF is a character
+      {"a\n\rb\rc", 2, 99, 5},            // also when the LF lies before `from`
+      {"a\0\rb"s, 2, 99, 3},              // 00h is the byte before
       {"ab\rcd\r", 3, 5, NO_PART_START},  // the CR at 5 lies past `to`
       {"abcd", 0, 99, NO_PART_START},
-      {"ab\r", 0, 99, 3},           // at the end, with no LF to take
+      {"ab\r", 0, 99, 3},  // at the end, with no LF to take
   };
   for (const Case& c : cases) {
     MemoryByteSource source(c.data);

@@ -29,7 +29,9 @@ struct Reading {
     keyboard.keys.assign(keys.begin(), keys.end());
   }
 
-  void inOrder() { catchFailure([this] { runRecordLoop(loop); }); }
+  void inOrder() {
+    catchFailure([this] { runRecordLoop(loop); });
+  }
   void inParts(int64_t partBytes, int threads) {
     catchFailure([&] { runPartedLoop(loop, source, PartPlan{partBytes, threads}); });
   }
@@ -100,7 +102,9 @@ std::string randomFile(std::mt19937& random, size_t bytes) {
     data += number(random, 0, 9) == 0 ? "\r" : "\r\n";
     if (number(random, 0, 400) != 0) continue;
     switch (rare) {
-      case 1: data += std::string(static_cast<size_t>(number(random, 9990, 10500)), 'y') + "\r"; break;
+      case 1:
+        data += std::string(static_cast<size_t>(number(random, 9990, 10500)), 'y') + "\r";
+        break;
       case 2: data += "ab\x1a"; break;
       case 3: data += "a,\"open\r\n"; break;
       case 4: data += std::string(MAX_LINE + 1, 'z') + "\r\n"; break;
@@ -122,7 +126,8 @@ TEST(PartedReading, GivesWhatReadingInOrderGives) {
   const std::string delimiters[] = {",", ",,", ""};
   for (int round = 0; round < 60; ++round) {
     const std::string data = randomFile(random, static_cast<size_t>(number(random, 1, 120'000)));
-    const std::string& delimiter = delimiters[number(random, 0, 5) % 3 == 0 ? number(random, 0, 2) : 0];
+    const std::string& delimiter =
+        delimiters[number(random, 0, 5) % 3 == 0 ? number(random, 0, 2) : 0];
     Reading inOrder(data, delimiter);
     inOrder.inOrder();
     for (int threads = 1; threads <= 4; ++threads) {
@@ -162,8 +167,12 @@ struct KeyedReading : Reading {
       : Reading(data, ","), keys(recordsRead, records, std::move(answer)) {}
   KeyAfterRecords keys;
   RecordLoop keyedLoop{reader, space, fields, table, recordsRead, console, display, keys, step};
-  void inOrder() { catchFailure([this] { runRecordLoop(keyedLoop); }); }
-  void inParts() { catchFailure([this] { runPartedLoop(keyedLoop, source, PartPlan{1000, 3}); }); }
+  void inOrder() {
+    catchFailure([this] { runRecordLoop(keyedLoop); });
+  }
+  void inParts() {
+    catchFailure([this] { runPartedLoop(keyedLoop, source, PartPlan{1000, 3}); });
+  }
 };
 
 // A key answered yes stops at a record where reading in order can stop, with its screen: the

@@ -54,7 +54,8 @@ void mergePart(const PartSummary& summary, FieldLengthTable& table, RecordFields
   table.zeroTail = table.mostFields + 1;  // no claim on which positions hold 0
 
   // The part's records filled positions 1 to its mostFields; the rest keep their texts.
-  if (fields.fieldLength.size() <= static_cast<size_t>(most)) fields.fieldLength.resize(most + 1, 0);
+  if (fields.fieldLength.size() <= static_cast<size_t>(most))
+    fields.fieldLength.resize(most + 1, 0);
   for (int32_t i = 1; i <= most; ++i) {
     space.heldBytes += summary.lastLength[i] - fields.fieldLength[i];
     fields.fieldLength[i] = summary.lastLength[i];

@@ -64,7 +64,8 @@ class PartSource final : public ByteSource {
 
   size_t read(char* buffer, size_t capacity) override {
     if (at_ >= end_ || !mayRead_()) return 0;
-    const auto wanted = static_cast<size_t>(std::min<int64_t>(end_ - at_, static_cast<int64_t>(capacity)));
+    const auto wanted =
+        static_cast<size_t>(std::min<int64_t>(end_ - at_, static_cast<int64_t>(capacity)));
     const size_t got = file_.readAt(buffer, wanted, at_);
     at_ += static_cast<int64_t>(got);
     return got;
@@ -187,8 +188,8 @@ class PartedRun {
       Slot& slot = board_.slotOf(part);
       slot.state = SlotState::Working;
       lock.unlock();
-      const SlotState state = summarise(worker, file_, board_, part, plan_.partBytes,
-                                        settingsBytes_, slot.summary);
+      const SlotState state =
+          summarise(worker, file_, board_, part, plan_.partBytes, settingsBytes_, slot.summary);
       lock.lock();
       slot.state = state;
       board_.changed.notify_all();
@@ -253,8 +254,8 @@ class PartedRun {
     Slot& slot = board_.slotOf(ahead);
     slot.state = SlotState::Working;
     lock.unlock();
-    SlotState state = summarise(own_, file_, board_, ahead, plan_.partBytes, settingsBytes_,
-                                slot.summary);
+    SlotState state =
+        summarise(own_, file_, board_, ahead, plan_.partBytes, settingsBytes_, slot.summary);
     if (keyFound_ || pending_) state = SlotState::Failed;  // cut short: read it in order
     lock.lock();
     slot.state = state;
