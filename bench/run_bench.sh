@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times kelvo against the floor program, wc -l, an awk program and Miller on generated files of
-# the four shapes, and checks that kelvo's report agrees with the awk program's table.
+# the four shapes, and checks that kelvo's report agrees with the awk program's table. kelvo
+# runs on every processor it may use and, for comparison, on one (taskset -c 0); the two reports
+# must be the same bytes.
 #   bench/run_bench.sh [BUILD_DIR]          (default build/portable)
 # Settings from the environment: SIZE_MB (1024) per file, RUNS (5) timed runs of kelvo, the
 # floor and wc (the median is shown), PEER_RUNS (1) of the awk program and Miller (0 skips
@@ -20,7 +22,7 @@ KELVO=$BUILD/kelvo
 for tool in "$KELVO" "$BUILD/floor" "$BUILD/gen_data"; do
   [ -x "$tool" ] || { echo "missing $tool: build the preset first" >&2; exit 1; }
 done
-for tool in tmux mawk mlr; do
+for tool in tmux mawk mlr taskset; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install tmux mawk miller" >&2; exit 1; }
 done
 mkdir -p "$DATA_DIR"
@@ -63,6 +65,7 @@ median() {
 }
 
 kelvo_redirected() { (cd "$DATA_DIR" && seconds "$KELVO" "$1.csv" , REPORT.TXT); }
+kelvo_one_cpu() { (cd "$DATA_DIR" && seconds taskset -c 0 "$KELVO" "$1.csv" , ONECPU.TXT); }
 
 # The awk program's table, kept for the check against kelvo's report.
 awk_table() { mawk -v d=, -f "$ROOT/bench/field_table.awk" "$1" >"$DATA_DIR/awk.out"; }
@@ -86,10 +89,11 @@ for shape in $SHAPES; do
   mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')
   declare -A took=()
   took[kelvo]=$(median "$RUNS" kelvo_redirected "$shape")
+  took[kelvo-1cpu]=$(median "$RUNS" kelvo_one_cpu "$shape")
   took[kelvo-live]=$(median "$RUNS" seconds_live "$shape")
   took[floor]=$(median "$RUNS" seconds "$BUILD/floor" "$file")
   took[wc-l]=$(median "$RUNS" seconds wc -l "$file")
-  programs="kelvo kelvo-live floor wc-l"
+  programs="kelvo kelvo-1cpu kelvo-live floor wc-l"
   if [ "$PEER_RUNS" -gt 0 ]; then
     took[mawk]=$(median "$PEER_RUNS" seconds awk_table "$file")
     took[mlr]=$(median "$PEER_RUNS" seconds mlr --icsv --implicit-csv-header \
@@ -100,8 +104,13 @@ for shape in $SHAPES; do
     awk -v s="$shape" -v p="$program" -v t="${took[$program]}" -v mb="$mb" -v k="${took[kelvo]}" \
       'BEGIN { printf "%-8s %-16s %9.3f %9.0f %9.2f\n", s, p, t, mb / t, t / k }'
   done
+  (cd "$DATA_DIR" && "$KELVO" "$shape.csv" , REPORT.TXT </dev/null >/dev/null)
+  # Line 2 is the time of the run.
+  if ! cmp -s <(sed 2d "$DATA_DIR/REPORT.TXT") <(sed 2d "$DATA_DIR/ONECPU.TXT"); then
+    echo "$shape: kelvo's report on one processor DIFFERS from its report on $(nproc)" >&2
+    exit 1
+  fi
   if [ "$PEER_RUNS" -gt 0 ]; then
-    (cd "$DATA_DIR" && "$KELVO" "$shape.csv" , REPORT.TXT </dev/null >/dev/null)
     report_table "$DATA_DIR/REPORT.TXT" >"$DATA_DIR/kelvo.out"
     if cmp -s "$DATA_DIR/kelvo.out" "$DATA_DIR/awk.out"; then
       echo "$shape: kelvo's report agrees with the awk program ($(head -1 "$DATA_DIR/awk.out"))"
