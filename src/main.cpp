@@ -17,7 +17,8 @@
 // The test build's seam: the first two arguments force the part size and the thread count.
 kelvo::PartPlan partPlan(int& argc, char**& argv) {
   if (argc < 3) std::exit(2);
-  const kelvo::PartPlan plan{std::atoll(argv[1]), std::atoi(argv[2])};
+  const kelvo::PartPlan plan{std::strtoll(argv[1], nullptr, 10),
+                             static_cast<int>(std::strtol(argv[2], nullptr, 10))};
   argc -= 2;
   argv += 2;
   argv[0] = argv[-2];

@@ -16,7 +16,7 @@ constexpr char LF = '\n';
 }  // namespace
 
 int64_t partStart(ByteSource& file, int64_t from, int64_t to) {
-  std::array<char, 16 * 1024> buffer;
+  std::array<char, size_t{16} * 1024> buffer;
   const char* const data = buffer.data();
   // The first read starts one byte early, so that the byte before `from` is in it.
   int64_t at = from > 0 ? from - 1 : 0;

@@ -26,12 +26,12 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
     ++summary.records;
   }
   summary.spaceNeeded = spaceNeeded;
-  const auto most = static_cast<size_t>(table.mostFields);
+  const int32_t most = table.mostFields;
   summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);
   summary.lastFieldCount = fields.fieldCount;
   summary.largestValue = table.mostFields;
-  for (size_t i = 1; i <= most; ++i)
-    summary.largestValue = std::max(summary.largestValue, table.maxLen[i]);
+  for (int32_t i = 1; i <= most; ++i)
+    summary.largestValue = std::max(summary.largestValue, table.maxLen[static_cast<size_t>(i)]);
   summary.endOfFileMark = reader.endOfFileMark;
 }
 
