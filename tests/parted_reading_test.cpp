@@ -137,6 +137,8 @@ TEST(PartedReading, GivesWhatReadingInOrderGives) {
       expectSameRun(inOrder, inParts,
                     "round " + std::to_string(round) + ", " + std::to_string(threads) +
                         " threads, parts of " + std::to_string(partBytes));
+      closeInput(inParts.reader);  // the file, not a part of it
+      EXPECT_TRUE(inParts.source.closed);
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "analysis/part_boundary.h"
 #include "analysis/part_summary.h"
 #include "output/progress_screen.h"
+#include "platform/process/host_process.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
 
@@ -71,8 +72,8 @@ class PartSource final : public ByteSource {
     return got;
   }
 
-  // The loop's reader closes the file through the last part it read.
-  void close() override { file_.close(); }
+  // The file stays open for the other parts; the run closes it through the loop's reader.
+  void close() override {}
 
  private:
   ByteSource& file_;
@@ -167,11 +168,13 @@ class PartedRun {
 
  private:
   void startThreads() {
-    for (int i = 1; i < plan_.threads; ++i) {
+    const int64_t threads = std::min<int64_t>(plan_.threads, board_.partCount);
+    for (int64_t i = 1; i < threads; ++i) {
       workers_.push_back(
           std::make_unique<Summariser>(file_, delimiter_, [this] { return mayGoOn(); }));
       try {
-        threads_.emplace_back([this, worker = workers_.back().get()] { work(*worker); });
+        threads_.push_back(
+            startQuietThread([this, worker = workers_.back().get()] { work(*worker); }));
       } catch (const std::system_error&) {
         break;  // fewer threads: the loop summarises and reads whatever the others do not
       }
@@ -356,9 +359,12 @@ void runPartedLoop(RecordLoop& loop, ByteSource& input, const PartPlan& plan) {
   try {
     PartedRun(loop, input, plan).run();
   } catch (...) {
+    loop.reader.source = &input;
     drawProgress(loop);
     throw;
   }
+  // The parts' sources are gone with the run: the reader closes the file itself.
+  loop.reader.source = &input;
   drawProgress(loop);
 }
 

@@ -1,8 +1,10 @@
 // Small services of the host process: the system's direct console output, a short pause and
-// the processors the process may use.
+// the processors the process may use, and its worker threads.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <thread>
 
 namespace kelvo {
 
@@ -16,5 +18,9 @@ void pauseBriefly();
 // The processors this process may run on (its affinity mask: taskset and container limits
 // count), at least 1.
 int usableProcessors();
+
+// Starts `body` on a thread that takes no signals: the terminal's and the timer's signals keep
+// going to the thread that runs the screen. Raises std::system_error when no thread can start.
+std::thread startQuietThread(std::function<void()> body);
 
 }  // namespace kelvo
