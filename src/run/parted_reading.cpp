@@ -71,7 +71,6 @@ class PartSource final : public ByteSource {
     return got;
   }
 
-  // The loop's reader closes the file through the last part it read.
   void close() override { file_.close(); }
 
  private:
@@ -150,6 +149,9 @@ class PartedRun {
   PartedRun& operator=(const PartedRun&) = delete;
 
   ~PartedRun() {
+    // The loop's reader last read through inOrder_, which goes with the run: the run driver
+    // closes the file through the reader once the run has returned.
+    loop_.reader.source = &file_;
     {
       std::lock_guard lock(board_.mutex);
       board_.stopping = true;
