@@ -15,9 +15,10 @@ namespace kelvo {
 
 constexpr int SCREEN_FIELDS = 36;  // positions shown on the progress screen
 
-// The largest length or field count that the table's drawing writes within its field. While
-// every value stays at most this, no text ever gets shorter, so drawing the table now and then
-// leaves the screen that drawing it after every fold gives.
+// The largest length or field count that the table's drawing writes within its field. Records
+// whose own values all stay at most this, drawn once after the last of them, leave the screen
+// that drawing after each of them leaves: the only text they can shorten is one whose minimum
+// overflowed before them, and it falls into its field at once, to the length it ends with.
 constexpr int32_t FITTING_SCREEN_VALUE = 9999;
 
 // What the table's drawing last put on the screen, so that the next drawing rewrites only the

@@ -321,9 +321,7 @@ class PartedRun {
   // Merges a summary whose result cannot depend on what came before it; false for one that
   // must be read in order.
   bool merge(const PartSummary& summary) {
-    drawProgress(loop_);  // the screen's rows as they stand tell whether a text could shorten
-    if (!partFits(summary, loop_.space) || loop_.screen.table.shortenable != 0 ||
-        summary.largestValue > FITTING_SCREEN_VALUE) {
+    if (!partFits(summary, loop_.space) || summary.largestValue > FITTING_SCREEN_VALUE) {
       return false;
     }
     mergePart(summary, loop_.table, loop_.fields, loop_.space, loop_.recordsRead);
