@@ -139,16 +139,18 @@ void expectSameRun(const Reading& inOrder, const Reading& inParts) {
 }  // namespace
 }  // namespace kelvo::fuzz
 
-// Input: two bytes for the part size (1 to 4096), a byte for the threads (1 to 4, bits 0-1) and
+// Input: two bytes for the part size (1 to 4096), a byte for the threads (1 to 4, bits 0-1),
 // how many reads of the others the loop's thread waits for at each of its own (0 to 3, bits
-// 2-3), the delimiter's length (0 to 3) and bytes, two bytes for the settings texts' share of
-// the string space (0 to all of it), then the file.
+// 2-3) and whether the part size counts in 16-byte units (bit 4: parts that can hold a line of
+// a field past the screen's widths and the records after it), the delimiter's length (0 to 3)
+// and bytes, two bytes for the settings texts' share of the string space (0 to all of it), then
+// the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvo;
   fuzz::FuzzInput input(data, size);
   const auto partBytes = static_cast<int64_t>(input.number(2) % 4096) + 1;
   const uint8_t threadsAndLead = input.byte();
-  const PartPlan plan{partBytes, threadsAndLead % 4 + 1};
+  const PartPlan plan{partBytes * (threadsAndLead & 16 ? 16 : 1), threadsAndLead % 4 + 1};
   const std::string delimiter(input.bytes(input.byte() % 4));
   const auto settingsBytes = static_cast<int64_t>(input.number(2) % (STRING_SPACE + 1));
   const std::string_view file = input.rest();
