@@ -32,38 +32,33 @@ constexpr int64_t NO_END = std::numeric_limits<int64_t>::max();
 // its next part while the loop merges.
 constexpr int PARTS_AHEAD_PER_THREAD = 4;
 
-// The bytes of a part: [begin, end), end NO_END for up to the physical end.
-struct PartRange {
-  int64_t begin;
-  int64_t end;
-};
-
-// Part n holds the lines that begin behind a sure line end at or after n * partBytes, up to the
-// first such line start of a later part (part_boundary.h); part 0 begins at 0, and the last one
-// reads to the physical end, however far the file has grown. A part with no such line start in
-// its own bytes is empty: its lines belong to the part before.
-PartRange partRange(ByteSource& file, int64_t part, int64_t partCount, int64_t partBytes) {
-  const int64_t from = part * partBytes;
-  const int64_t begin = part == 0 ? 0 : partStart(file, from, from + partBytes);
-  if (begin == NO_PART_START) return {0, 0};
-  if (part + 1 == partCount) return {begin, NO_END};
-  const int64_t end = partStart(file, from + partBytes, NO_END);
-  return {begin, end == NO_PART_START ? NO_END : end};
-}
-
-// The bytes of one part of the file as a source of their own. Before each read it asks
-// `mayRead`, which can hold the thread or end the part early (false).
+// The bytes of one part of the file as a source of their own. Part n holds the lines that
+// begin behind a sure line end at or after n * partBytes (part_boundary.h), up to the first such
+// line start at or after (n + 1) * partBytes; part 0 begins at 0, and the last part reads to the
+// physical end, however far the file has grown. A part with no such line start in its own bytes
+// is empty: its lines belong to the part before. The end is searched for only when the reads
+// reach the next part's bytes, so that a part's first records come at once even when its last
+// line runs on for gigabytes. Before each read the source asks `mayRead`, which can hold the
+// thread or end the part early (false).
 class PartSource final : public ByteSource {
  public:
   PartSource(ByteSource& file, std::function<bool()> mayRead)
       : file_(file), mayRead_(std::move(mayRead)) {}
 
-  void open(PartRange range) {
-    at_ = range.begin;
-    end_ = range.end;
+  void open(int64_t part, int64_t partCount, int64_t partBytes) {
+    const int64_t from = part * partBytes;
+    const int64_t begin = part == 0 ? 0 : partStart(file_, from, from + partBytes);
+    endFound_ = begin == NO_PART_START || part + 1 == partCount;
+    at_ = begin == NO_PART_START ? 0 : begin;
+    end_ = begin == NO_PART_START ? 0 : endFound_ ? NO_END : from + partBytes;
   }
 
   size_t read(char* buffer, size_t capacity) override {
+    if (at_ >= end_ && !endFound_) {
+      const int64_t end = partStart(file_, end_, NO_END);
+      end_ = end == NO_PART_START ? NO_END : end;
+      endFound_ = true;
+    }
     if (at_ >= end_ || !mayRead_()) return 0;
     const auto wanted =
         static_cast<size_t>(std::min<int64_t>(end_ - at_, static_cast<int64_t>(capacity)));
@@ -79,7 +74,8 @@ class PartSource final : public ByteSource {
   ByteSource& file_;
   std::function<bool()> mayRead_;
   int64_t at_ = 0;
-  int64_t end_ = 0;
+  int64_t end_ = 0;  // the part's end once found, else where the next part's bytes begin
+  bool endFound_ = true;
 };
 
 enum class SlotState { Free, Working, Summarised, Failed };
@@ -120,10 +116,10 @@ struct Summariser {
 };
 
 // Summarises `part` into its slot; any failure leaves the part to be read in order.
-SlotState summarise(Summariser& worker, ByteSource& file, const PartBoard& board, int64_t part,
-                    int64_t partBytes, int64_t settingsBytes, PartSummary& summary) {
+SlotState summarise(Summariser& worker, const PartBoard& board, int64_t part, int64_t partBytes,
+                    int64_t settingsBytes, PartSummary& summary) {
   try {
-    worker.source.open(partRange(file, part, board.partCount, partBytes));
+    worker.source.open(part, board.partCount, partBytes);
     openInput(worker.reader, worker.source, worker.delimiter);
     summarizePart(worker.reader, worker.fields, settingsBytes, summary);
     return SlotState::Summarised;
@@ -192,7 +188,7 @@ class PartedRun {
       slot.state = SlotState::Working;
       lock.unlock();
       const SlotState state =
-          summarise(worker, file_, board_, part, plan_.partBytes, settingsBytes_, slot.summary);
+          summarise(worker, board_, part, plan_.partBytes, settingsBytes_, slot.summary);
       lock.lock();
       slot.state = state;
       board_.changed.notify_all();
@@ -257,8 +253,7 @@ class PartedRun {
     Slot& slot = board_.slotOf(ahead);
     slot.state = SlotState::Working;
     lock.unlock();
-    SlotState state =
-        summarise(own_, file_, board_, ahead, plan_.partBytes, settingsBytes_, slot.summary);
+    SlotState state = summarise(own_, board_, ahead, plan_.partBytes, settingsBytes_, slot.summary);
     if (keyFound_ || pending_) state = SlotState::Failed;  // cut short: read it in order
     lock.lock();
     slot.state = state;
@@ -313,7 +308,7 @@ class PartedRun {
 
   // Reads the part with the record loop, after the records before it.
   bool readInOrder(int64_t part) {
-    inOrder_.open(partRange(file_, part, board_.partCount, plan_.partBytes));
+    inOrder_.open(part, board_.partCount, plan_.partBytes);
     openInput(loop_.reader, inOrder_, delimiter_);
     return takeRecords(loop_) && !loop_.reader.endOfFileMark;
   }

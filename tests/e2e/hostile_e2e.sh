@@ -115,7 +115,8 @@ source "$(dirname "$0")/tmux_lib.sh"
 truncate -s $((6 * 1024 * 1024 * 1024)) "$dir/slow.txt"
 put "$dir/slow.txt" 0 'a,b,c\r'
 put "$dir/slow.txt" $((GIB4 + 7)) 'x\r'
-printf 'x\r\n%.0s' $(seq 1 50) >"$dir/fifty.txt"
+# Records enough that a key typed ahead but delivered late still finds the run going.
+awk 'BEGIN { for (i = 0; i < 200000; i++) printf "x\r\n" }' >"$dir/many.txt"
 
 # killed_case NAME SIGNAL FILE [KEY]: runs kelvo on FILE (with KEY typed ahead), sends SIGNAL
 # after a random delay, and checks the terminal afterwards. The end is told by the process
@@ -145,7 +146,7 @@ killed_case() {
 }
 for signal in TERM HUP INT; do
   killed_case "SIG$signal during the run" "$signal" slow.txt
-  killed_case "SIG$signal at the quit question" "$signal" fifty.txt x
+  killed_case "SIG$signal at the quit question" "$signal" many.txt x
 done
 rm -f "$dir/slow.txt"
 
