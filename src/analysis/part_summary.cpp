@@ -14,7 +14,6 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   fields.fieldCount = 0;
   resetTable(summary.table);
   summary.records = 0;
-  summary.spaceNeeded = 0;
   FieldLengthTable& table = summary.table;
   int64_t spaceNeeded = 0;
   while (!inputAtEnd(reader)) {
