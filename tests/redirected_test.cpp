@@ -58,9 +58,11 @@ TEST(ByteKeyboard, EveryPollTakesOneByteAndTheEndGivesNoKey) {
   close(pipeFds[1]);
   ByteKeyboard keyboard(pipeFds[0]);
   EXPECT_EQ(keyboard.pollKey(), "n");
+  EXPECT_TRUE(keyboard.keysMayCome());
   EXPECT_EQ(keyboard.pollKey(), std::string(1, '\0'));
   EXPECT_EQ(keyboard.waitKey(), "y");
   EXPECT_EQ(keyboard.pollKey(), "");
+  EXPECT_FALSE(keyboard.keysMayCome());
   EXPECT_EQ(keyboard.waitKey(), "");
   close(pipeFds[0]);
 }

@@ -76,7 +76,7 @@ bool takeRecords(RecordLoop& loop) {
     } else if (tableDrawDue(screen.table, table)) {
       drawProgress(loop);
     }
-    if (!loop.keyboard.pollKey().empty()) {
+    if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
       drawProgress(loop);
       if (askQuit(loop)) return false;
     }

@@ -16,6 +16,15 @@ class Keyboard {
   virtual std::string pollKey() = 0;
   // Waits for the next key; "" only when the input has ended for good (redirected input).
   virtual std::string waitKey() = 0;
+  // False once no key can ever come (redirected input has ended): the record loop then stops
+  // polling. Not virtual, so that asking costs the loop a load, not a call.
+  bool keysMayCome() const { return keysMayCome_; }
+
+ protected:
+  void noMoreKeys() { keysMayCome_ = false; }
+
+ private:
+  bool keysMayCome_ = true;
 };
 
 }  // namespace kelvo

@@ -48,7 +48,7 @@ void RedirectedDisplay::finish(CellScreen& screen) {
 }
 
 std::string ByteKeyboard::pollKey() {
-  while (!ended_) {
+  while (keysMayCome()) {
     char byte;
     ssize_t n = read(fd_, &byte, 1);
     if (n == 1) return std::string(1, byte);
@@ -58,7 +58,7 @@ std::string ByteKeyboard::pollKey() {
       pollfd waiting{fd_, POLLIN, 0};
       if (poll(&waiting, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    ended_ = true;
+    noMoreKeys();
   }
   return {};
 }

@@ -39,7 +39,6 @@ class ByteKeyboard final : public Keyboard {
 
  private:
   int fd_;
-  bool ended_ = false;
 };
 
 }  // namespace kelvo
