@@ -62,6 +62,13 @@ TEST(FieldSplitter, CutsEveryEdgeCase) {
       {"ab|", "||", {1, 3}},
       {"\"a,b\"", ",", {1, 3}},
       {"\"a\"x", ",", {1, 1}},
+      {"\"a,\",b", ",", {2, 2, 1}},
+      {"a,\"\",b", ",", {3, 1, 0, 1}},
+      {"a,\"b\"", ",", {2, 1, 1}},
+      {"\"a,b\",\"c,d\"", ",", {2, 3, 3}},
+      {"\"a\",b\"c", ",", {2, 1, 3}},
+      {"\"a\"\"", ",", {1, 1}},
+      {"a\"b", "\"", {2, 1, 1}},
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(split(c.line, c.delimiter), c.result) << c.line << " at '" << c.delimiter << "'";
@@ -82,6 +89,18 @@ TEST(FieldSplitter, FailsWith5WithoutAClosingQuote) {
     RecordFields fields;
     StringSpace space;
     EXPECT_EQ(splitFailure(line, fields, space), 5) << line;
+  }
+}
+
+// A quoted field that holds a delimiter, wherever it falls against the 64-byte words of the masks.
+TEST(FieldSplitter, CutsQuotedFieldsAcrossMaskWords) {
+  for (int32_t before = 50; before <= 70; ++before) {
+    const std::string line = std::string(before, 'x') + ",\"p,q\",y";
+    EXPECT_EQ(split(line), (std::vector<int32_t>{3, before, 3, 1})) << before;
+    const std::string open = std::string(before, 'x') + ",\"p,q";
+    RecordFields fields;
+    StringSpace space;
+    EXPECT_EQ(splitFailure(open, fields, space), ILLEGAL_FUNCTION_CALL) << before;
   }
 }
 

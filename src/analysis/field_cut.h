@@ -25,12 +25,40 @@ struct FieldCut {
   int32_t count() const { return static_cast<int32_t>(next - first); }
 };
 
+// Records of up to this many fields take their gaps in one stretch of code without branches:
+// short lines vary in their field count, and the vector loop's set-up and tail would branch on it.
+constexpr int32_t SHORT_CUT = 4;
+
+// Entries of RecordFields::fieldLength and RecordFields::stops a line of `lineBytes` bytes needs:
+// it has at most lineBytes + 1 fields, and the short cut reads and writes SHORT_CUT whatever
+// the count.
+constexpr size_t cutRoom(size_t lineBytes) {
+  return lineBytes + 2 > SHORT_CUT + 1 ? lineBytes + 2 : SHORT_CUT + 1;
+}
+
+// Writes the places of the set bits of `bits` (the mask word starting at `base`) from `out` on
+// and returns the end of what it wrote.
+inline uint32_t* gatherBits(uint64_t bits, uint32_t base, uint32_t* out) {
+  for (; bits != 0; bits &= bits - 1) *out++ = base + static_cast<uint32_t>(std::countr_zero(bits));
+  return out;
+}
+
 // Writes the gaps between stops[0..count] as the lengths of `count` fields over those held at
-// `length`; returns the sum of the lengths replaced. The held texts take at most STRING_SPACE
-// bytes, so that sum fits 32 bits, and the loop is one the compiler turns into vector code.
+// `length` (those past `count` keep theirs); returns the sum of the lengths replaced. The held
+// texts take at most STRING_SPACE bytes, so that sum fits 32 bits; the loop for longer records
+// is one the compiler turns into vector code.
 inline int32_t takeGaps(int32_t* __restrict length, const uint32_t* __restrict stops,
                         int32_t count) {
   int32_t replaced = 0;
+  if (count <= SHORT_CUT) {
+    for (int32_t i = 0; i < SHORT_CUT; ++i) {
+      const bool taken = i < count;
+      const auto gap = static_cast<int32_t>(stops[i + 1] - stops[i] - 1);
+      replaced += taken ? length[i] : 0;
+      length[i] = taken ? gap : length[i];
+    }
+    return replaced;
+  }
   for (int32_t i = 0; i < count; ++i) {
     replaced += length[i];
     length[i] = static_cast<int32_t>(stops[i + 1] - stops[i] - 1);
@@ -39,10 +67,10 @@ inline int32_t takeGaps(int32_t* __restrict length, const uint32_t* __restrict s
 }
 
 // A line at a one-byte delimiter without double quotes: every delimiter bit ends a field, so the
-// fields are the gaps between the bits. The bits' places are gathered first (`stops`, with room
-// for the line's bytes and two more), a mask word at a time with no test per field, and the
-// gaps taken after in a loop the compiler turns into vector code. A delimiter that closes the
-// line opens no field after it. Returns the bytes the fields hold.
+// fields are the gaps between the bits. The bits' places are gathered first (`stops`, with
+// cutRoom entries), a mask word at a time with no test per field, and the gaps taken after in a
+// loop the compiler turns into vector code. A delimiter that closes the line opens no field after
+// it. Returns the bytes the fields hold.
 inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32_t* stops) {
   // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
   stops[0] = static_cast<uint32_t>(line.begin - 1);
@@ -52,9 +80,7 @@ inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32
   uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
   for (;;) {
     if (word == last) bits &= (uint64_t{1} << (line.end % 64)) - 1;
-    for (const auto base = static_cast<uint32_t>(64 * word); bits != 0; bits &= bits - 1) {
-      *stop++ = base + static_cast<uint32_t>(std::countr_zero(bits));
-    }
+    stop = gatherBits(bits, static_cast<uint32_t>(64 * word), stop);
     if (word == last) break;
     bits = line.delimiters[++word];
   }

@@ -12,56 +12,88 @@ namespace {
 
 constexpr char QUOTE = '"';
 
-// A line with a one-byte delimiter and double quotes: a field that begins with a double quote
-// runs to the next quote bit, and the byte after that quote is dropped; any other field runs to
-// the next delimiter bit, which is dropped. The delimiter bits of the current mask word stay in
-// a register from field to field; only a quoted field moves the walk to a new place. Returns the
-// bytes the fields hold.
-int64_t cutAroundQuotes(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
-  const size_t end = line.end;  // the line is not empty: it holds a quote
-  const size_t last = end / 64;
-  const uint64_t lastBits = (uint64_t{1} << (end % 64)) - 1;
-  size_t rest = line.begin;  // where the part not yet split begins; always inside the line
-  size_t word = 0;
-  uint64_t bits = 0;
-  int64_t dropped = 0;
-  auto walkFrom = [&](size_t at) {
-    word = at / 64;
-    bits = line.delimiters[word] & (~uint64_t{0} << (at % 64));
-    if (word == last) bits &= lastBits;
-  };
-  walkFrom(rest);
-  for (;;) {
-    if (line.bytes[rest] == QUOTE) {
-      const size_t closing = nextBit(line.quotes, rest + 1, end);
-      if (closing == end) {
-        // The fields cut so far are held.
-        space.heldBytes += static_cast<int64_t>(rest - line.begin) - dropped - cut.replaced;
-        raiseFailure(ILLEGAL_FUNCTION_CALL);
-      }
-      cut.take(closing - rest - 1);
-      rest = closing + 2;  // the byte after the closing quote is dropped
-      dropped += rest <= end ? 3 : 2;
-      if (rest >= end) break;
-      walkFrom(rest);
-      continue;
-    }
-    while (bits == 0) {
-      if (word == last) {
-        cut.take(end - rest);
-        return static_cast<int64_t>(end - line.begin) - dropped;
-      }
-      bits = line.delimiters[++word];
-      if (word == last) bits &= lastBits;
-    }
-    const size_t stop = 64 * word + static_cast<unsigned>(std::countr_zero(bits));
-    bits &= bits - 1;
-    cut.take(stop - rest);
-    ++dropped;
-    rest = stop + 1;  // a delimiter that closes the line opens no field after it
-    if (rest >= end) break;
+// Writes ends[i] - starts[i] as the lengths of `count` fields over those held at `length`, sums
+// them into `kept` and returns the sum of the lengths replaced; a loop the compiler turns into
+// vector code.
+int32_t takeSpans(int32_t* __restrict length, const uint32_t* __restrict starts,
+                  const uint32_t* __restrict ends, int32_t count, int32_t& kept) {
+  int32_t replaced = 0;
+  int32_t sum = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    replaced += length[i];
+    length[i] = static_cast<int32_t>(ends[i] - starts[i]);
+    sum += length[i];
   }
-  return static_cast<int64_t>(end - line.begin) - dropped;
+  kept = sum;
+  return replaced;
+}
+
+// A line with a one-byte delimiter other than the double quote, whose quotes all pair up at
+// field edges: each opening quote stands at a field start (the line's start or after a
+// delimiter outside the pairs) and each closing one before such a delimiter or the line's end.
+// Then the splitting rules come down to this: the delimiters outside the pairs end the fields,
+// and a quoted field loses its two quotes. The line is cut a mask word at a time, with no test
+// per field:
+// - a quote at a field start (after any delimiter) is taken for an opening one, any other for
+//   a closing one; the closing bits less the opening ones, subtracted as one number across the
+//   words, set the bits from each opening quote to its closing one;
+// - the line qualifies when those stretches start and end exactly at the quotes (so the quotes
+//   alternate, opening first, and the last one closes) and a delimiter or the line's end
+//   follows each closing quote;
+// - the places where fields start and end are gathered into `starts` and `ends` (cutRoom
+//   entries each), and the lengths taken after in a loop the compiler turns into vector code.
+// Returns false, with nothing changed, for any other line (a quote inside a field, a delimiter
+// just before a closing quote, a quote left open).
+bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* starts, uint32_t* ends,
+                     int64_t& held) {
+  const size_t first = line.begin / 64;
+  const size_t last = (line.end - 1) / 64;  // the line is not empty: it holds a quote
+  const uint64_t lastInLine =
+      line.end % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (line.end % 64)) - 1;
+  uint64_t inLine = ~uint64_t{0} << (line.begin % 64);
+  // Bit 0 of each carry: bit 63 of the word before, shifted in.
+  uint64_t afterDelimiter = uint64_t{1} << (line.begin % 64);  // the line's start opens a field
+  uint64_t afterOpening = 0;
+  uint64_t afterClosing = 0;
+  uint64_t stretchCarry = 0;
+  uint64_t borrow = 0;
+  uint64_t misfit = 0;
+  uint32_t* start = starts;
+  uint32_t* end = ends;
+  for (size_t word = first;; ++word) {
+    if (word == last) inLine &= lastInLine;
+    const uint64_t quotes = line.quotes[word] & inLine;
+    const uint64_t delimiters = line.delimiters[word] & inLine;
+    const uint64_t fieldStarts = ((delimiters << 1) | afterDelimiter) & inLine;
+    const uint64_t opening = quotes & fieldStarts;
+    const uint64_t closing = quotes ^ opening;
+    const uint64_t difference = closing - opening;
+    const uint64_t stretches = difference - borrow;  // from each opening quote to its closing one
+    borrow = static_cast<uint64_t>(closing < opening) | static_cast<uint64_t>(difference < borrow);
+    const uint64_t afterClose = (closing << 1) | afterClosing;
+    misfit |= (stretches ^ ((stretches << 1) | stretchCarry) ^ quotes) |
+               (afterClose & inLine & ~delimiters);
+    const auto base = static_cast<uint32_t>(64 * word);
+    // A quoted field starts after its opening quote and ends at its closing one.
+    start = gatherBits((fieldStarts & ~stretches) | (opening << 1) | afterOpening, base, start);
+    end = gatherBits((delimiters & ~stretches & ~afterClose) | closing, base, end);
+    afterDelimiter = delimiters >> 63;
+    afterOpening = opening >> 63;
+    afterClosing = closing >> 63;
+    stretchCarry = stretches >> 63;
+    if (word == last) break;
+    inLine = ~uint64_t{0};
+  }
+  if ((misfit | borrow) != 0) return false;
+  // The last field ends at the line's end, unless a delimiter or its closing quote ended it.
+  const auto count = static_cast<int32_t>(start - starts);
+  if (end - ends < count) *end = static_cast<uint32_t>(line.end);
+  int32_t kept = 0;
+  const int32_t replaced = takeSpans(cut.first, starts, ends, count, kept);
+  cut.replaced += replaced;
+  cut.next = cut.first + count;
+  held = kept;
+  return true;
 }
 
 // The first place at or after `from` where the whole delimiter lies inside the line, or the
@@ -78,8 +110,9 @@ size_t nextDelimiter(const ClassifiedText& line, size_t from) {
   return at + delimiter.size() <= line.end ? at : line.end;
 }
 
-// A line with an empty delimiter or one of several bytes, field by field by the splitting rules
-// as they stand. Returns the bytes the fields hold.
+// Any line, field by field by the splitting rules as they stand: a line at an empty delimiter
+// or one of several bytes, and a line whose quotes the paired cut does not take. Returns the
+// bytes the fields hold.
 int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
   size_t rest = line.begin;  // where the part not yet split begins
   int64_t held = 0;
@@ -110,18 +143,21 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
   if (2 * lineBytes > roomLeft(space)) raiseFailure(OUT_OF_STRING_SPACE);
-  // A line of n bytes has at most n + 1 fields: making room once keeps the per-field work free
-  // of size checks. New positions hold no text yet.
-  const size_t room = static_cast<size_t>(lineBytes) + 2;
+  // Making room once keeps the per-field work free of size checks. New positions hold no text
+  // yet.
+  const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
-  if (fields.stops.size() < room) fields.stops.resize(room);
+  if (fields.stops.size() < 2 * room) fields.stops.resize(2 * room);
 
   FieldCut cut{fields.fieldLength.data() + 1};
   int64_t held;
   if (line.delimiter.size() != 1) {
     held = cutByTheRules(line, cut, space);
   } else if (nextBit(line.quotes, line.begin, line.end) != line.end) {
-    held = cutAroundQuotes(line, cut, space);
+    if (line.delimiter[0] == QUOTE ||
+        !cutPairedQuotes(line, cut, fields.stops.data(), fields.stops.data() + room, held)) {
+      held = cutByTheRules(line, cut, space);
+    }
   } else {
     held = cutAtDelimiters(line, cut, fields.stops.data());
   }

@@ -30,8 +30,8 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
 // fields) cut inline.
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
-  if (line.delimiter.size() == 1 && fields.fieldLength.size() >= lineBytes + 2 &&
-      fields.stops.size() >= lineBytes + 2 &&
+  if (line.delimiter.size() == 1 && fields.fieldLength.size() >= cutRoom(lineBytes) &&
+      fields.stops.size() >= cutRoom(lineBytes) &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space) &&
       nextBit(line.quotes, line.begin, line.end) == line.end) {
     FieldCut cut{fields.fieldLength.data() + 1};

@@ -11,7 +11,7 @@ struct RecordFields {
   // Indexed from 1 (entry 0 unused): the length of the text each position held last. Entries
   // above fieldCount still hold lengths of earlier, longer records.
   std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
-  // The splitter's working room: where the fields of the line being split end.
+  // The splitter's working room: the places where the fields of the line being split start and end.
   std::vector<uint32_t> stops;
 };
 
