@@ -72,7 +72,7 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* starts
     borrow = static_cast<uint64_t>(closing < opening) | static_cast<uint64_t>(difference < borrow);
     const uint64_t afterClose = (closing << 1) | afterClosing;
     misfit |= (stretches ^ ((stretches << 1) | stretchCarry) ^ quotes) |
-               (afterClose & inLine & ~delimiters);
+              (afterClose & inLine & ~delimiters);
     const auto base = static_cast<uint32_t>(64 * word);
     // A quoted field starts after its opening quote and ends at its closing one.
     start = gatherBits((fieldStarts & ~stretches) | (opening << 1) | afterOpening, base, start);
