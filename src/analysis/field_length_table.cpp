@@ -15,7 +15,8 @@ void growTable(FieldLengthTable& table, int32_t count) {
 #if defined(__x86_64__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
-void foldLengths(int32_t* maxLen, int32_t* minLen, const int32_t* length, int32_t count) {
+void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                 const int32_t* __restrict length, int32_t count) {
   for (int32_t i = 1; i <= count; ++i) {
     maxLen[i] = std::max(maxLen[i], length[i]);
     minLen[i] = std::min(minLen[i], length[i]);

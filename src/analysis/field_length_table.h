@@ -34,8 +34,9 @@ void resetTable(FieldLengthTable& table);
 void growTable(FieldLengthTable& table, int32_t count);
 
 // Takes length[i] into maxLen[i] and minLen[i] for i from 1 to count: a loop without branches,
-// compiled for the widest vectors the processor has.
-void foldLengths(int32_t* maxLen, int32_t* minLen, const int32_t* length, int32_t count);
+// compiled for the widest vectors the processor has. The three arrays do not overlap.
+void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                 const int32_t* __restrict length, int32_t count);
 
 // Positions count+1 to zeroTail-1 were lacked by this record: their minimum becomes 0. Those
 // from zeroTail on already hold 0, so each position is zeroed once per growth of mostFields:
