@@ -12,22 +12,6 @@ namespace {
 
 constexpr char QUOTE = '"';
 
-// Writes ends[i] - starts[i] as the lengths of `count` fields over those held at `length`, sums
-// them into `kept` and returns the sum of the lengths replaced; a loop the compiler turns into
-// vector code.
-int32_t takeSpans(int32_t* __restrict length, const uint32_t* __restrict starts,
-                  const uint32_t* __restrict ends, int32_t count, int32_t& kept) {
-  int32_t replaced = 0;
-  int32_t sum = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    replaced += length[i];
-    length[i] = static_cast<int32_t>(ends[i] - starts[i]);
-    sum += length[i];
-  }
-  kept = sum;
-  return replaced;
-}
-
 // A line with a one-byte delimiter other than the double quote, whose quotes all pair up at
 // field edges: each opening quote stands at a field start (the line's start or after a
 // delimiter outside the pairs) and each closing one before such a delimiter or the line's end.
@@ -40,12 +24,11 @@ int32_t takeSpans(int32_t* __restrict length, const uint32_t* __restrict starts,
 // - the line qualifies when those stretches start and end exactly at the quotes (so the quotes
 //   alternate, opening first, and the last one closes) and a delimiter or the line's end
 //   follows each closing quote;
-// - the places where fields start and end are gathered into `starts` and `ends` (cutRoom
-//   entries each), and the lengths taken after in a loop the compiler turns into vector code.
+// - the places of the delimiters outside the stretches are gathered into `stops` (cutRoom
+//   entries), and each field is the gap between two, less its quotes when it opens with one.
 // Returns false, with nothing changed, for any other line (a quote inside a field, a delimiter
 // just before a closing quote, a quote left open).
-bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* starts, uint32_t* ends,
-                     int64_t& held) {
+bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops, int64_t& held) {
   const size_t first = line.begin / 64;
   const size_t last = (line.end - 1) / 64;  // the line is not empty: it holds a quote
   const uint64_t lastInLine =
@@ -53,19 +36,18 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* starts
   uint64_t inLine = ~uint64_t{0} << (line.begin % 64);
   // Bit 0 of each carry: bit 63 of the word before, shifted in.
   uint64_t afterDelimiter = uint64_t{1} << (line.begin % 64);  // the line's start opens a field
-  uint64_t afterOpening = 0;
   uint64_t afterClosing = 0;
   uint64_t stretchCarry = 0;
   uint64_t borrow = 0;
   uint64_t misfit = 0;
-  uint32_t* start = starts;
-  uint32_t* end = ends;
+  // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
+  stops[0] = static_cast<uint32_t>(line.begin - 1);
+  uint32_t* stop = stops + 1;
   for (size_t word = first;; ++word) {
     if (word == last) inLine &= lastInLine;
     const uint64_t quotes = line.quotes[word] & inLine;
     const uint64_t delimiters = line.delimiters[word] & inLine;
-    const uint64_t fieldStarts = ((delimiters << 1) | afterDelimiter) & inLine;
-    const uint64_t opening = quotes & fieldStarts;
+    const uint64_t opening = quotes & ((delimiters << 1) | afterDelimiter);
     const uint64_t closing = quotes ^ opening;
     const uint64_t difference = closing - opening;
     const uint64_t stretches = difference - borrow;  // from each opening quote to its closing one
@@ -73,23 +55,30 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* starts
     const uint64_t afterClose = (closing << 1) | afterClosing;
     misfit |= (stretches ^ ((stretches << 1) | stretchCarry) ^ quotes) |
               (afterClose & inLine & ~delimiters);
-    const auto base = static_cast<uint32_t>(64 * word);
-    // A quoted field starts after its opening quote and ends at its closing one.
-    start = gatherBits((fieldStarts & ~stretches) | (opening << 1) | afterOpening, base, start);
-    end = gatherBits((delimiters & ~stretches & ~afterClose) | closing, base, end);
+    stop = gatherBits(delimiters & ~stretches, static_cast<uint32_t>(64 * word), stop);
     afterDelimiter = delimiters >> 63;
-    afterOpening = opening >> 63;
     afterClosing = closing >> 63;
     stretchCarry = stretches >> 63;
     if (word == last) break;
     inLine = ~uint64_t{0};
   }
   if ((misfit | borrow) != 0) return false;
-  // The last field ends at the line's end, unless a delimiter or its closing quote ended it.
-  const auto count = static_cast<int32_t>(start - starts);
-  if (end - ends < count) *end = static_cast<uint32_t>(line.end);
+  // The field after the last delimiter, unless that delimiter closes the line.
+  const auto end = static_cast<uint32_t>(line.end);
+  const bool lastField = stop[-1] + 1 != end || stop == stops + 1;
+  *stop = end;
+  stop += static_cast<int>(lastField);
+  const auto count = static_cast<int32_t>(stop - stops - 1);
+  int32_t* const length = cut.first;
+  int32_t replaced = 0;
   int32_t kept = 0;
-  const int32_t replaced = takeSpans(cut.first, starts, ends, count, kept);
+  for (int32_t i = 0; i < count; ++i) {
+    const bool quoted = line.bytes[stops[i] + 1] == QUOTE;
+    replaced += length[i];
+    length[i] =
+        static_cast<int32_t>(stops[i + 1] - stops[i] - 1) - 2 * static_cast<int32_t>(quoted);
+    kept += length[i];
+  }
   cut.replaced += replaced;
   cut.next = cut.first + count;
   held = kept;
@@ -147,15 +136,14 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // yet.
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
-  if (fields.stops.size() < 2 * room) fields.stops.resize(2 * room);
+  if (fields.stops.size() < room) fields.stops.resize(room);
 
   FieldCut cut{fields.fieldLength.data() + 1};
   int64_t held;
   if (line.delimiter.size() != 1) {
     held = cutByTheRules(line, cut, space);
   } else if (nextBit(line.quotes, line.begin, line.end) != line.end) {
-    if (line.delimiter[0] == QUOTE ||
-        !cutPairedQuotes(line, cut, fields.stops.data(), fields.stops.data() + room, held)) {
+    if (line.delimiter[0] == QUOTE || !cutPairedQuotes(line, cut, fields.stops.data(), held)) {
       held = cutByTheRules(line, cut, space);
     }
   } else {
