@@ -128,6 +128,16 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& sp
 
 }  // namespace
 
+void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
+  FieldCut cut{fields.fieldLength.data() + 1};
+  int64_t held;
+  if (line.delimiter[0] == QUOTE || !cutPairedQuotes(line, cut, fields.stops.data(), held)) {
+    held = cutByTheRules(line, cut, space);
+  }
+  fields.fieldCount = cut.count();
+  space.heldBytes += held - cut.replaced;
+}
+
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
@@ -138,17 +148,13 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
   if (fields.stops.size() < room) fields.stops.resize(room);
 
-  FieldCut cut{fields.fieldLength.data() + 1};
-  int64_t held;
-  if (line.delimiter.size() != 1) {
-    held = cutByTheRules(line, cut, space);
-  } else if (nextBit(line.quotes, line.begin, line.end) != line.end) {
-    if (line.delimiter[0] == QUOTE || !cutPairedQuotes(line, cut, fields.stops.data(), held)) {
-      held = cutByTheRules(line, cut, space);
-    }
-  } else {
-    held = cutAtDelimiters(line, cut, fields.stops.data());
+  if (line.delimiter.size() == 1 && nextBit(line.quotes, line.begin, line.end) != line.end) {
+    splitQuotedRecord(line, fields, space);
+    return;
   }
+  FieldCut cut{fields.fieldLength.data() + 1};
+  const int64_t held = line.delimiter.size() == 1 ? cutAtDelimiters(line, cut, fields.stops.data())
+                                                  : cutByTheRules(line, cut, space);
   fields.fieldCount = cut.count();
   space.heldBytes += held - cut.replaced;
 }

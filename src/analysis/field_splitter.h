@@ -26,14 +26,21 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
 // delimiter it was classified for: the fields are found by walking its masks.
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
-// splitAnyRecord, with the commonest line (a one-byte delimiter, no double quote, room for its
-// fields) cut inline.
+// splitAnyRecord for a line at a one-byte delimiter that holds a double quote, once the string
+// space is checked and room made for its fields (cutRoom).
+void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
+
+// splitAnyRecord, with the commonest lines (a one-byte delimiter, room for their fields) taken
+// without its checks, and those without a double quote cut inline.
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && fields.fieldLength.size() >= cutRoom(lineBytes) &&
       fields.stops.size() >= cutRoom(lineBytes) &&
-      2 * static_cast<int64_t>(lineBytes) <= roomLeft(space) &&
-      nextBit(line.quotes, line.begin, line.end) == line.end) {
+      2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
+    if (nextBit(line.quotes, line.begin, line.end) != line.end) {
+      splitQuotedRecord(line, fields, space);
+      return;
+    }
     FieldCut cut{fields.fieldLength.data() + 1};
     const int64_t held = cutAtDelimiters(line, cut, fields.stops.data());
     fields.fieldCount = cut.count();
