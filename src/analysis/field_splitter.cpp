@@ -40,8 +40,10 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops,
   uint64_t stretchCarry = 0;
   uint64_t borrow = 0;
   uint64_t misfit = 0;
-  // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
-  stops[0] = static_cast<uint32_t>(line.begin - 1);
+  // Each place is kept doubled, plus one when a closing quote stands just before it: the field
+  // it ends was quoted and loses its two quotes. stops[0] stands for a delimiter just before
+  // the line, so that field 1 is a gap like the rest.
+  stops[0] = static_cast<uint32_t>(2 * line.begin - 2);
   uint32_t* stop = stops + 1;
   for (size_t word = first;; ++word) {
     if (word == last) inLine &= lastInLine;
@@ -55,7 +57,11 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops,
     const uint64_t afterClose = (closing << 1) | afterClosing;
     misfit |= (stretches ^ ((stretches << 1) | stretchCarry) ^ quotes) |
               (afterClose & inLine & ~delimiters);
-    stop = gatherBits(delimiters & ~stretches, static_cast<uint32_t>(64 * word), stop);
+    const auto base = static_cast<uint32_t>(2 * 64 * word);
+    for (uint64_t bits = delimiters & ~stretches; bits != 0; bits &= bits - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(bits));
+      *stop++ = base + 2 * at + static_cast<uint32_t>((afterClose >> at) & 1);
+    }
     afterDelimiter = delimiters >> 63;
     afterClosing = closing >> 63;
     stretchCarry = stretches >> 63;
@@ -65,18 +71,19 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops,
   if ((misfit | borrow) != 0) return false;
   // The field after the last delimiter, unless that delimiter closes the line.
   const auto end = static_cast<uint32_t>(line.end);
-  const bool lastField = stop[-1] + 1 != end || stop == stops + 1;
-  *stop = end;
+  const bool lastField = (stop[-1] >> 1) + 1 != end || stop == stops + 1;
+  *stop = 2 * end + static_cast<uint32_t>(line.bytes[line.end - 1] == QUOTE);
   stop += static_cast<int>(lastField);
   const auto count = static_cast<int32_t>(stop - stops - 1);
   int32_t* const length = cut.first;
   int32_t replaced = 0;
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const bool quoted = line.bytes[stops[i] + 1] == QUOTE;
+    // Places count modulo 2^31 (stops[0] stands for -1 for a line at the start of its buffer).
+    const int32_t from = static_cast<int32_t>(stops[i]) >> 1;
+    const auto to = static_cast<int32_t>(stops[i + 1]);
     replaced += length[i];
-    length[i] =
-        static_cast<int32_t>(stops[i + 1] - stops[i] - 1) - 2 * static_cast<int32_t>(quoted);
+    length[i] = (to >> 1) - from - 1 - 2 * (to & 1);
     kept += length[i];
   }
   cut.replaced += replaced;
