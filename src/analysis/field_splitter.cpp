@@ -1,5 +1,6 @@
 #include "analysis/field_splitter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -154,6 +155,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
   if (fields.stops.size() < room) fields.stops.resize(room);
+  fields.lineRoom = std::min(fields.fieldLength.size(), fields.stops.size()) - 1;
 
   if (line.delimiter.size() == 1 && nextBit(line.quotes, line.begin, line.end) != line.end) {
     splitQuotedRecord(line, fields, space);

@@ -34,8 +34,7 @@ void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringS
 // without its checks, and those without a double quote cut inline.
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
-  if (line.delimiter.size() == 1 && fields.fieldLength.size() >= cutRoom(lineBytes) &&
-      fields.stops.size() >= cutRoom(lineBytes) &&
+  if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
     if (nextBit(line.quotes, line.begin, line.end) != line.end) {
       splitQuotedRecord(line, fields, space);
