@@ -1,5 +1,5 @@
 // A text together with the masks the byte classifier made of the buffer it lies in, and the
-// one walking step the line reader and the field splitter share: the next set bit.
+// steps that walk them: the next set bit, and whether there is one.
 #pragma once
 
 #include <bit>
@@ -32,6 +32,17 @@ inline size_t nextBit(const uint64_t* mask, size_t from, size_t end) {
   }
   const size_t at = 64 * word + static_cast<size_t>(std::countr_zero(bits));
   return at < end ? at : end;
+}
+
+// Whether `mask` has a set bit from `from` to before `end`. The mask word of bit `end` is read.
+inline bool anyBit(const uint64_t* mask, size_t from, size_t end) {
+  size_t word = from / 64;
+  const size_t last = end / 64;
+  uint64_t bits = mask[word] & (~uint64_t{0} << (from % 64));
+  for (; word != last; bits = mask[++word]) {
+    if (bits != 0) return true;
+  }
+  return (bits & ((uint64_t{1} << (end % 64)) - 1)) != 0;
 }
 
 }  // namespace kelvo

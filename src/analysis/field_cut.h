@@ -78,12 +78,11 @@ inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32
   size_t word = line.begin / 64;
   const size_t last = line.end / 64;
   uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
-  for (;;) {
-    if (word == last) bits &= (uint64_t{1} << (line.end % 64)) - 1;
+  for (; word != last; bits = line.delimiters[++word]) {
     stop = gatherBits(bits, static_cast<uint32_t>(64 * word), stop);
-    if (word == last) break;
-    bits = line.delimiters[++word];
   }
+  bits &= (uint64_t{1} << (line.end % 64)) - 1;
+  stop = gatherBits(bits, static_cast<uint32_t>(64 * last), stop);
   const auto end = static_cast<uint32_t>(line.end);
   // The field after the last delimiter, unless that delimiter closes the line; an empty line is
   // one field. Without a branch: whether a line has a delimiter at all is anyone's guess.

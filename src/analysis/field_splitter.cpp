@@ -157,7 +157,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   if (fields.stops.size() < room) fields.stops.resize(room);
   fields.lineRoom = std::min(fields.fieldLength.size(), fields.stops.size()) - 1;
 
-  if (line.delimiter.size() == 1 && nextBit(line.quotes, line.begin, line.end) != line.end) {
+  if (line.delimiter.size() == 1 && anyBit(line.quotes, line.begin, line.end)) {
     splitQuotedRecord(line, fields, space);
     return;
   }

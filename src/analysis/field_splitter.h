@@ -36,7 +36,7 @@ inline void splitRecord(const ClassifiedText& line, RecordFields& fields, String
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
-    if (nextBit(line.quotes, line.begin, line.end) != line.end) {
+    if (anyBit(line.quotes, line.begin, line.end)) {
       splitQuotedRecord(line, fields, space);
       return;
     }
