@@ -58,7 +58,7 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops,
     const uint64_t afterClose = (closing << 1) | afterClosing;
     misfit |= (stretches ^ ((stretches << 1) | stretchCarry) ^ quotes) |
               (afterClose & inLine & ~delimiters);
-    const auto base = static_cast<uint32_t>(2 * 64 * word);
+    const auto base = static_cast<uint32_t>(word * 128);
     for (uint64_t bits = delimiters & ~stretches; bits != 0; bits &= bits - 1) {
       const auto at = static_cast<unsigned>(std::countr_zero(bits));
       *stop++ = base + 2 * at + static_cast<uint32_t>((afterClose >> at) & 1);
