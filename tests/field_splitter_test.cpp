@@ -97,6 +97,8 @@ TEST(FieldSplitter, CutsQuotedFieldsAcrossMaskWords) {
   for (int32_t before = 50; before <= 70; ++before) {
     const std::string line = std::string(before, 'x') + ",\"p,q\",y";
     EXPECT_EQ(split(line), (std::vector<int32_t>{3, before, 3, 1})) << before;
+    const std::string closingOnly = std::string(before, 'x') + "\"";
+    EXPECT_EQ(split(closingOnly), (std::vector<int32_t>{1, before + 1})) << before;
     const std::string open = std::string(before, 'x') + ",\"p,q";
     RecordFields fields;
     StringSpace space;

@@ -69,7 +69,9 @@ bool cutPairedQuotes(const ClassifiedText& line, FieldCut& cut, uint32_t* stops,
     if (word == last) break;
     inLine = ~uint64_t{0};
   }
-  if ((misfit | borrow) != 0) return false;
+  // A stretch still open at the line's end (past a word's last bit, where no edge is seen)
+  // does not pair up either.
+  if ((misfit | borrow | stretchCarry) != 0) return false;
   // The field after the last delimiter, unless that delimiter closes the line.
   const auto end = static_cast<uint32_t>(line.end);
   const bool lastField = (stop[-1] >> 1) + 1 != end || stop == stops + 1;
