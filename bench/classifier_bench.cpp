@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/byte_classifier.h"
+#include "analysis/vector_target.h"
 
 namespace kelvo {
 
 #ifdef KELVO_BENCH_HIGHWAY
-std::vector<ClassifierTarget> highwayTargets();
+std::vector<VectorTarget> highwayTargets();
 #endif
 
 namespace {
@@ -44,11 +44,11 @@ void classifyBlock(benchmark::State& state, ClassifyWords classify) {
 
 int main(int argc, char** argv) {
   using namespace kelvo;
-  std::vector<ClassifierTarget> targets = classifierTargets();
+  std::vector<VectorTarget> targets = vectorTargets();
 #ifdef KELVO_BENCH_HIGHWAY
-  for (const ClassifierTarget& target : highwayTargets()) targets.push_back(target);
+  for (const VectorTarget& target : highwayTargets()) targets.push_back(target);
 #endif
-  for (const ClassifierTarget& target : targets) {
+  for (const VectorTarget& target : targets) {
     benchmark::RegisterBenchmark(target.name, classifyBlock, target.classify)
         ->Unit(benchmark::kMicrosecond);
   }

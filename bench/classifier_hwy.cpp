@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/byte_classifier.h"
+#include "analysis/vector_target.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "classifier_hwy.cpp"
@@ -56,19 +56,22 @@ bool classifyDispatched(const char* data, size_t words, char delimiter, const Ma
   return HWY_DYNAMIC_DISPATCH(classifyWords)(data, words, delimiter, out);
 }
 
-std::vector<ClassifierTarget> highwayTargets() {
-  std::vector<ClassifierTarget> targets;
+std::vector<VectorTarget> highwayTargets() {
+  std::vector<VectorTarget> targets;
   const int64_t here = hwy::SupportedTargets();
 #if HWY_TARGETS & HWY_SSE4
-  if (here & HWY_SSE4) targets.push_back({"highway-sse4", N_SSE4::classifyWords});
+  if (here & HWY_SSE4)
+    targets.push_back({"highway-sse4", N_SSE4::classifyWords, cutPairedQuotesPlain});
 #endif
 #if HWY_TARGETS & HWY_AVX2
-  if (here & HWY_AVX2) targets.push_back({"highway-avx2", N_AVX2::classifyWords});
+  if (here & HWY_AVX2)
+    targets.push_back({"highway-avx2", N_AVX2::classifyWords, cutPairedQuotesPlain});
 #endif
 #if HWY_TARGETS & HWY_AVX3
-  if (here & HWY_AVX3) targets.push_back({"highway-avx3", N_AVX3::classifyWords});
+  if (here & HWY_AVX3)
+    targets.push_back({"highway-avx3", N_AVX3::classifyWords, cutPairedQuotesPlain});
 #endif
-  targets.push_back({"highway-dispatched", classifyDispatched});
+  targets.push_back({"highway-dispatched", classifyDispatched, cutPairedQuotesPlain});
   return targets;
 }
 

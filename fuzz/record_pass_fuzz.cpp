@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/byte_classifier.h"
+#include "analysis/vector_target.h"
 #include "fuzz_input.h"
 #include "memory_byte_source.h"
 #include "record_rules.h"
@@ -14,7 +14,7 @@
 namespace kelvo::fuzz {
 namespace {
 
-const std::vector<ClassifierTarget> TARGETS = classifierTargets();
+const std::vector<VectorTarget> TARGETS = vectorTargets();
 
 }  // namespace
 }  // namespace kelvo::fuzz
@@ -25,7 +25,7 @@ const std::vector<ClassifierTarget> TARGETS = classifierTargets();
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvo;
   fuzz::FuzzInput input(data, size);
-  useClassifierTarget(fuzz::TARGETS[input.byte() % fuzz::TARGETS.size()]);
+  useVectorTarget(fuzz::TARGETS[input.byte() % fuzz::TARGETS.size()]);
   const std::string delimiter(input.bytes(input.byte() % 4));
   const std::string_view sizes = input.bytes(input.byte() % 16);
   const int64_t settingsBytes = STRING_SPACE - static_cast<int64_t>(input.number(2));

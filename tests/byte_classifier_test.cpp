@@ -8,25 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "every_target.h"
+
 namespace kelvo {
 namespace {
 
-// Runs the body once with each target this processor runs, then goes back to the best one.
-template <class Body>
-void forEveryTarget(Body body) {
-  const std::vector<ClassifierTarget> targets = classifierTargets();
-  for (const ClassifierTarget& target : targets) {
-    useClassifierTarget(target);
-    SCOPED_TRACE(target.name);
-    body();
-  }
-  useClassifierTarget(targets.back());
-}
-
 TEST(ByteClassifier, StartsWithTheBestTargetAndOffersThePlainOne) {
-  const std::vector<ClassifierTarget> targets = classifierTargets();
+  const std::vector<VectorTarget> targets = vectorTargets();
   EXPECT_STREQ(targets.front().name, "plain");
-  EXPECT_EQ(currentClassifierTarget().classify, targets.back().classify);
+  EXPECT_EQ(currentVectorTarget().classify, targets.back().classify);
 #if defined(__x86_64__)
   EXPECT_GE(targets.size(), 2u);  // SSE2 at least
 #elif defined(__aarch64__)

@@ -9,6 +9,7 @@
 #include "analysis/line_reader.h"
 #include "base/failure.h"
 #include "base/limits.h"
+#include "every_target.h"
 #include "memory_byte_source.h"
 
 namespace kelvo {
@@ -70,9 +71,11 @@ TEST(FieldSplitter, CutsEveryEdgeCase) {
       {"\"a\"\"", ",", {1, 1}},
       {"a\"b", "\"", {2, 1, 1}},
   };
-  for (const SplitCase& c : cases) {
-    EXPECT_EQ(split(c.line, c.delimiter), c.result) << c.line << " at '" << c.delimiter << "'";
-  }
+  forEveryTarget([&] {
+    for (const SplitCase& c : cases) {
+      EXPECT_EQ(split(c.line, c.delimiter), c.result) << c.line << " at '" << c.delimiter << "'";
+    }
+  });
 }
 
 int splitFailure(const std::string& line, RecordFields& fields, StringSpace& space) {
@@ -94,16 +97,42 @@ TEST(FieldSplitter, FailsWith5WithoutAClosingQuote) {
 
 // A quoted field that holds a delimiter, wherever it falls against the 64-byte words of the masks.
 TEST(FieldSplitter, CutsQuotedFieldsAcrossMaskWords) {
-  for (int32_t before = 50; before <= 70; ++before) {
-    const std::string line = std::string(before, 'x') + ",\"p,q\",y";
-    EXPECT_EQ(split(line), (std::vector<int32_t>{3, before, 3, 1})) << before;
-    const std::string closingOnly = std::string(before, 'x') + "\"";
-    EXPECT_EQ(split(closingOnly), (std::vector<int32_t>{1, before + 1})) << before;
-    const std::string open = std::string(before, 'x') + ",\"p,q";
-    RecordFields fields;
-    StringSpace space;
-    EXPECT_EQ(splitFailure(open, fields, space), ILLEGAL_FUNCTION_CALL) << before;
-  }
+  forEveryTarget([] {
+    for (int32_t before = 50; before <= 70; ++before) {
+      const std::string line = std::string(before, 'x') + ",\"p,q\",y";
+      EXPECT_EQ(split(line), (std::vector<int32_t>{3, before, 3, 1})) << before;
+      const std::string closingOnly = std::string(before, 'x') + "\"";
+      EXPECT_EQ(split(closingOnly), (std::vector<int32_t>{1, before + 1})) << before;
+      const std::string open = std::string(before, 'x') + ",\"p,q";
+      RecordFields fields;
+      StringSpace space;
+      EXPECT_EQ(splitFailure(open, fields, space), ILLEGAL_FUNCTION_CALL) << before;
+    }
+  });
+}
+
+// Quoted lines of about as many fields as a vector register has lanes, and a shorter one after
+// each: the held lengths past its fields stay, and the held bytes follow.
+TEST(FieldSplitter, CutsQuotedLinesOfAnyFieldCount) {
+  forEveryTarget([] {
+    for (int32_t count = 12; count <= 20; ++count) {
+      std::string line;
+      std::vector<int32_t> expected{count};
+      for (int32_t i = 1; i <= count; ++i) {
+        line += i % 3 == 0 ? "\"a,b\"" : std::string(1 + i % 4, 'x');
+        expected.push_back(i % 3 == 0 ? 3 : 1 + i % 4);
+        if (i < count) line += ',';
+      }
+      RecordFields fields;
+      StringSpace space;
+      EXPECT_EQ(split(line, ",", fields, space), expected) << count;
+      EXPECT_EQ(split("\"pq\",,\"\"", ",", fields, space), (std::vector<int32_t>{3, 2, 0, 0}));
+      const int64_t sum =
+          std::accumulate(fields.fieldLength.begin(), fields.fieldLength.end(), int64_t{0});
+      EXPECT_EQ(space.heldBytes, sum) << count;
+      EXPECT_EQ(fields.fieldLength[4], expected[4]) << count;
+    }
+  });
 }
 
 TEST(FieldSplitter, ReplacesHeldLengthsAndKeepsTheHigherOnes) {

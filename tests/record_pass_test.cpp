@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/byte_classifier.h"
+#include "analysis/vector_target.h"
 #include "memory_byte_source.h"
 #include "record_rules.h"
 
 namespace kelvo {
 
-void PrintTo(const ClassifierTarget& target, std::ostream* out) { *out << target.name; }
+void PrintTo(const VectorTarget& target, std::ostream* out) { *out << target.name; }
 
 namespace {
 
@@ -35,10 +35,10 @@ std::string randomData(std::mt19937& random, size_t size) {
   return data;
 }
 
-class RecordPass : public ::testing::TestWithParam<ClassifierTarget> {
+class RecordPass : public ::testing::TestWithParam<VectorTarget> {
  protected:
-  void SetUp() override { useClassifierTarget(GetParam()); }
-  void TearDown() override { useClassifierTarget(classifierTargets().back()); }
+  void SetUp() override { useVectorTarget(GetParam()); }
+  void TearDown() override { useVectorTarget(vectorTargets().back()); }
 };
 
 TEST_P(RecordPass, AgreesWithTheRulesOnRandomBytesWhereverTheBlocksBreak) {
@@ -86,12 +86,11 @@ TEST_P(RecordPass, AgreesWithTheRulesAcrossLargeBlocks) {
   }
 }
 
-std::string targetName(const ::testing::TestParamInfo<ClassifierTarget>& info) {
+std::string targetName(const ::testing::TestParamInfo<VectorTarget>& info) {
   return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTarget, RecordPass, ::testing::ValuesIn(classifierTargets()),
-                         targetName);
+INSTANTIATE_TEST_SUITE_P(EveryTarget, RecordPass, ::testing::ValuesIn(vectorTargets()), targetName);
 
 }  // namespace
 }  // namespace kelvo

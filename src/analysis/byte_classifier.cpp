@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "analysis/vector_target.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__aarch64__)
@@ -18,6 +20,18 @@ constexpr char END_OF_FILE = '\x1a';
 constexpr char QUOTE = '"';
 // Fills the last word of a stretch past its end: none of the bytes the line reader looks at.
 constexpr char PADDING = ' ';
+
+#if defined(__x86_64__)
+inline uint64_t movemask16(__m128i equal) {
+  return static_cast<uint16_t>(_mm_movemask_epi8(equal));
+}
+
+[[gnu::target("avx2")]] inline uint64_t movemask32(__m256i equal) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(equal));
+}
+#endif
+
+}  // namespace
 
 // The plain one: a byte at a time. The reference for the others, and the fallback on a
 // processor without a vector unit this file knows.
@@ -42,10 +56,6 @@ bool classifyPlain(const char* data, size_t words, char delimiter, const MaskWor
 
 #if defined(__x86_64__)
 
-inline uint64_t movemask16(__m128i equal) {
-  return static_cast<uint16_t>(_mm_movemask_epi8(equal));
-}
-
 // SSE2, which every x86-64 has: four 16-byte compares per kind and word.
 bool classifySse2(const char* data, size_t words, char delimiter, const MaskWords& out) {
   const __m128i cr = _mm_set1_epi8(CR), nul = _mm_setzero_si128(), eof = _mm_set1_epi8(END_OF_FILE);
@@ -68,10 +78,6 @@ bool classifySse2(const char* data, size_t words, char delimiter, const MaskWord
     out.quotes[w] = quotes;
   }
   return _mm_movemask_epi8(odd) != 0;
-}
-
-[[gnu::target("avx2")]] inline uint64_t movemask32(__m256i equal) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(equal));
 }
 
 // AVX2: two 32-byte compares per kind and word.
@@ -121,6 +127,8 @@ bool classifySse2(const char* data, size_t words, char delimiter, const MaskWord
 
 #elif defined(__aarch64__)
 
+namespace {
+
 // Bit i of the result set when byte i of the four vectors (64 bytes) is all ones: each byte
 // keeps its own bit of eight, then three rounds of pairwise adds gather them.
 uint64_t neonBits(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
@@ -130,6 +138,8 @@ uint64_t neonBits(uint8x16_t a, uint8x16_t b, uint8x16_t c, uint8x16_t d) {
   const uint8x16_t all = vpaddq_u8(ab, cd);
   return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(all, all)), 0);
 }
+
+}  // namespace
 
 // NEON: four 16-byte compares per kind and word.
 bool classifyNeon(const char* data, size_t words, char delimiter, const MaskWords& out) {
@@ -156,47 +166,9 @@ bool classifyNeon(const char* data, size_t words, char delimiter, const MaskWord
 
 #endif
 
-bool always() noexcept { return true; }
-#if defined(__x86_64__)
-bool hasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
-bool hasAvx512() noexcept { return __builtin_cpu_supports("avx512bw"); }
-#endif
-
-// Every target compiled in, plainest first, with the test whether this processor runs it.
-struct Candidate {
-  ClassifierTarget target;
-  bool (*runsHere)() noexcept;
-};
-
-constexpr Candidate CANDIDATES[] = {
-    {{"plain", classifyPlain}, always},
-#if defined(__x86_64__)
-    {{"sse2", classifySse2}, always},
-    {{"avx2", classifyAvx2}, hasAvx2},
-    {{"avx512", classifyAvx512}, hasAvx512},
-#elif defined(__aarch64__)
-    {{"neon", classifyNeon}, always},
-#endif
-};
-
-ClassifierTarget bestTarget() noexcept {
-#if defined(__x86_64__)
-  __builtin_cpu_init();  // the processor's features may be asked before main
-#endif
-  ClassifierTarget best = CANDIDATES[0].target;
-  for (const Candidate& candidate : CANDIDATES) {
-    if (candidate.runsHere()) best = candidate.target;
-  }
-  return best;
-}
-
-ClassifierTarget chosen = bestTarget();
-
-}  // namespace
-
 bool classifyBytes(const char* data, size_t size, char delimiter, const MaskWords& out) {
   const size_t whole = size / 64;
-  bool odd = chosen.classify(data, whole, delimiter, out);
+  bool odd = currentVectorTarget().classify(data, whole, delimiter, out);
   const size_t left = size % 64;
   if (left == 0) return odd;
   // The last, partial word: its bytes padded to a whole word, and the bits past the end cleared.
@@ -204,7 +176,7 @@ bool classifyBytes(const char* data, size_t size, char delimiter, const MaskWord
   std::memset(last, PADDING, sizeof last);
   std::memcpy(last, data + 64 * whole, left);
   const MaskWords tail{out.lineEnds + whole, out.delimiters + whole, out.quotes + whole};
-  odd |= chosen.classify(last, 1, delimiter, tail);
+  odd |= currentVectorTarget().classify(last, 1, delimiter, tail);
   const uint64_t kept = (uint64_t{1} << left) - 1;
   tail.lineEnds[0] &= kept;
   tail.delimiters[0] &= kept;
@@ -224,17 +196,5 @@ bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimite
     out.lineEnds[words - 1] = out.delimiters[words - 1] = out.quotes[words - 1] = 0;
   return classifyBytes(data, size, delimiter, out);
 }
-
-std::vector<ClassifierTarget> classifierTargets() {
-  std::vector<ClassifierTarget> targets;
-  for (const Candidate& candidate : CANDIDATES) {
-    if (candidate.runsHere()) targets.push_back(candidate.target);
-  }
-  return targets;
-}
-
-void useClassifierTarget(const ClassifierTarget& target) { chosen = target; }
-
-ClassifierTarget currentClassifierTarget() { return chosen; }
 
 }  // namespace kelvo

@@ -1,7 +1,6 @@
 // The byte classifier: turns bytes into bit masks, 64 bytes to a 64-bit word, one mask per kind
 // of byte the reading and splitting rules look at. Bit i of word k stands for byte 64 * k + i.
-// This is the one place that uses the processor's vector instructions; the line reader and the
-// field splitter only walk the set bits.
+// The line reader and the field splitter walk the set bits.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +20,16 @@ struct MaskWords {
 using ClassifyWords = bool (*)(const char* data, size_t words, char delimiter,
                                const MaskWords& out);
 
-// One way of classifying, for one kind of processor.
-struct ClassifierTarget {
-  const char* name;
-  ClassifyWords classify;
-};
+// The ways of classifying, one for each kind of processor (vector_target picks one at start).
+// The plain one, a byte at a time, is the reference for the others.
+bool classifyPlain(const char* data, size_t words, char delimiter, const MaskWords& out);
+#if defined(__x86_64__)
+bool classifySse2(const char* data, size_t words, char delimiter, const MaskWords& out);
+bool classifyAvx2(const char* data, size_t words, char delimiter, const MaskWords& out);
+bool classifyAvx512(const char* data, size_t words, char delimiter, const MaskWords& out);
+#elif defined(__aarch64__)
+bool classifyNeon(const char* data, size_t words, char delimiter, const MaskWords& out);
+#endif
 
 // Classifies data[0..size) into ceil(size / 64) words of each mask; bits at and past `size`
 // are clear. Reads no byte outside data[0..size). Returns true when a 00h or 1Ah is among
@@ -43,15 +47,5 @@ struct ByteMasks {
 // keeps words 0 to size / 64 valid: so the bit of position `size` exists, clear, for a walker
 // to read or a sentinel to set.
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter);
-
-// Every target compiled in that this processor runs, the plain one first and the one
-// classifyBytes starts with last.
-std::vector<ClassifierTarget> classifierTargets();
-
-// Makes classifyBytes use `target` from now on (tests run every target through the same checks).
-void useClassifierTarget(const ClassifierTarget& target);
-
-// The target classifyBytes uses now.
-ClassifierTarget currentClassifierTarget();
 
 }  // namespace kelvo
