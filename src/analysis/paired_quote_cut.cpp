@@ -164,8 +164,9 @@ bool cutPairedQuotesPlain(const ClassifiedText& line, FieldCut& cut, uint32_t* s
     if (count + ends >= LANES) return cutPairedQuotesPlain(line, cut, stops, held);
     const __m512i marked = _mm512_mask_add_epi8(twice, word.afterClose, twice, _mm512_set1_epi8(1));
     const __m128i packed = _mm512_castsi512_si128(_mm512_maskz_compress_epi8(word.ends, marked));
+    // The word's base is a multiple of 128, above the doubled places within the word.
     const __m512i wordPlaces =
-        _mm512_add_epi32(_mm512_cvtepu8_epi32(packed), _mm512_set1_epi32(base));
+        _mm512_or_si512(_mm512_cvtepu8_epi32(packed), _mm512_set1_epi32(base));
     const auto lanes = static_cast<__mmask16>(((1u << ends) - 1) << count);
     places = _mm512_mask_expand_epi32(places, lanes, wordPlaces);
     count += ends;
@@ -181,12 +182,10 @@ bool cutPairedQuotesPlain(const ClassifiedText& line, FieldCut& cut, uint32_t* s
   }
   // Each field's gap: from the place before it (the lane below, the start for lane 0), less its
   // quotes. Places count modulo 2^31, as in the plain cut.
-  const __m512i before = _mm512_alignr_epi32(places, _mm512_set1_epi32(start), LANES - 1);
-  const __m512i one = _mm512_set1_epi32(1);
-  const __m512i quotes = _mm512_slli_epi32(_mm512_and_si512(places, one), 1);
-  const __m512i gaps =
-      _mm512_sub_epi32(_mm512_sub_epi32(_mm512_srai_epi32(places, 1), _mm512_srai_epi32(before, 1)),
-                       _mm512_add_epi32(quotes, one));
+  const auto to = reinterpret_cast<__v16si>(places);
+  const auto from =
+      reinterpret_cast<__v16si>(_mm512_alignr_epi32(places, _mm512_set1_epi32(start), LANES - 1));
+  const auto gaps = reinterpret_cast<__m512i>((to >> 1) - (from >> 1) - 1 - 2 * (to & 1));
   const auto fields = static_cast<__mmask16>((1u << count) - 1);
   const __m512i replaced = _mm512_maskz_loadu_epi32(fields, cut.first);
   _mm512_mask_storeu_epi32(cut.first, fields, gaps);
