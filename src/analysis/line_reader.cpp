@@ -11,7 +11,11 @@ namespace kelvo {
 
 namespace {
 
-constexpr size_t BLOCK_SIZE = size_t{256} * 1024;
+// A block's masks (three words per 64 bytes, 24 KiB) then fit the first-level data cache beside
+// what the record loop works on, and the search for the next line end, on the path from one
+// record to the next, finds them there. Blocks of 256 KiB took 8 to 14 % longer on typical and
+// short lines; of 32 KiB, longer on wide ones (BENCHMARKS.md).
+constexpr size_t BLOCK_SIZE = size_t{64} * 1024;
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr char NUL = '\0';
