@@ -16,9 +16,14 @@ namespace {
 TEST(ByteClassifier, StartsWithTheBestTargetAndOffersThePlainOne) {
   const std::vector<VectorTarget> targets = vectorTargets();
   EXPECT_STREQ(targets.front().name, "plain");
+  EXPECT_STREQ(currentVectorTarget().name, targets.back().name);
   EXPECT_EQ(currentVectorTarget().classify, targets.back().classify);
+  EXPECT_EQ(currentVectorTarget().cutPairedQuotes, targets.back().cutPairedQuotes);
 #if defined(__x86_64__)
   EXPECT_GE(targets.size(), 2u);  // SSE2 at least
+  if (__builtin_cpu_supports("avx512vbmi2")) {
+    EXPECT_STREQ(targets.back().name, "avx512vbmi2");
+  }
 #elif defined(__aarch64__)
   EXPECT_STREQ(targets.back().name, "neon");
 #endif
