@@ -1,7 +1,6 @@
 #include "analysis/field_splitter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "analysis/byte_classifier.h"
