@@ -4,9 +4,9 @@
 # runs on every processor it may use and, for comparison, on one (taskset -c 0); the two reports
 # must be the same bytes.
 #   bench/run_bench.sh [BUILD_DIR]          (default build/portable)
-# Settings from the environment: SIZE_MB (1024) per file, RUNS (5) timed runs of kelvo, the
-# floor and wc (the median is shown), PEER_RUNS (1) of the awk program and Miller (0 skips
-# them and the check), SHAPES ("typical narrow wide ragged"), DATA_DIR (build/bench-data; the
+# Settings from the environment: SIZE_MB (1024) per file, RUNS (5) rounds in which kelvo, the
+# floor and wc run in turn (the median of each is shown, and kelvo's against the floor's),
+# PEER_RUNS (1) of the awk program and Miller (0 skips them and the check), SHAPES ("typical narrow wide ragged"), DATA_DIR (build/bench-data; the
 # files are deleted at the end unless KEEP_DATA=1).
 set -euo pipefail
 
@@ -57,11 +57,9 @@ seconds_live() {
   awk '{ printf "%.4f\n", $2 - $1 }' "$timing"
 }
 
-# median N CMD...: the median of N timings of CMD (one of the functions above).
+# median T...: the median of the timings T.
 median() {
-  local n=$1
-  shift
-  for _ in $(seq 1 "$n"); do "$@"; done | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+  printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 
 kelvo_redirected() { (cd "$DATA_DIR" && seconds "$KELVO" "$1.csv" , REPORT.TXT); }
@@ -87,23 +85,34 @@ for shape in $SHAPES; do
   [ -f "$file" ] || "$BUILD/gen_data" "$shape" "$SIZE_MB" "$file"
   cat "$file" >/dev/null  # into the page cache
   mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')
-  declare -A took=()
-  took[kelvo]=$(median "$RUNS" kelvo_redirected "$shape")
-  took[kelvo-1cpu]=$(median "$RUNS" kelvo_one_cpu "$shape")
-  took[kelvo-live]=$(median "$RUNS" seconds_live "$shape")
-  took[floor]=$(median "$RUNS" seconds "$BUILD/floor" "$file")
-  took[wc-l]=$(median "$RUNS" seconds wc -l "$file")
+  # The programs take turns, run by run, so that a slow spell of a shared machine falls on all
+  # of them alike rather than on the runs of one.
+  declare -A runs=() took=()
+  for _ in $(seq 1 "$RUNS"); do
+    runs[kelvo]+=" $(kelvo_redirected "$shape")"
+    runs[floor]+=" $(seconds "$BUILD/floor" "$file")"
+    runs[kelvo-1cpu]+=" $(kelvo_one_cpu "$shape")"
+    runs[kelvo-live]+=" $(seconds_live "$shape")"
+    runs[wc-l]+=" $(seconds wc -l "$file")"
+  done
+  for _ in $(seq 1 "$PEER_RUNS"); do
+    runs[mawk]+=" $(seconds awk_table "$file")"
+    runs[mlr]+=" $(seconds mlr --icsv --implicit-csv-header --allow-ragged-csv-input --ifs , \
+      summary -a minlen,maxlen "$file")"
+  done
   programs="kelvo kelvo-1cpu kelvo-live floor wc-l"
-  if [ "$PEER_RUNS" -gt 0 ]; then
-    took[mawk]=$(median "$PEER_RUNS" seconds awk_table "$file")
-    took[mlr]=$(median "$PEER_RUNS" seconds mlr --icsv --implicit-csv-header \
-      --allow-ragged-csv-input --ifs , summary -a minlen,maxlen "$file")
-    programs="$programs mawk mlr"
-  fi
+  [ "$PEER_RUNS" -gt 0 ] && programs="$programs mawk mlr"
+  for program in $programs; do
+    # shellcheck disable=SC2086 # the timings are words
+    took[$program]=$(median ${runs[$program]})
+  done
   for program in $programs; do
     awk -v s="$shape" -v p="$program" -v t="${took[$program]}" -v mb="$mb" -v k="${took[kelvo]}" \
       'BEGIN { printf "%-8s %-16s %9.3f %9.0f %9.2f\n", s, p, t, mb / t, t / k }'
   done
+  awk -v s="$shape" -v k="${took[kelvo]}" -v f="${took[floor]}" -v l="${took[kelvo-live]}" \
+    'BEGIN { printf "%s: kelvo takes %.2f times the floor; the live screen %+.0f %% against redirected\n",
+             s, k / f, 100 * (l - k) / k }'
   (cd "$DATA_DIR" && "$KELVO" "$shape.csv" , REPORT.TXT </dev/null >/dev/null)
   # Line 2 is the time of the run.
   if ! cmp -s <(sed 2d "$DATA_DIR/REPORT.TXT") <(sed 2d "$DATA_DIR/ONECPU.TXT"); then
@@ -120,5 +129,5 @@ for shape in $SHAPES; do
     fi
   fi
   rm -f "$file"
-  unset took
+  unset runs took
 done
