@@ -6,8 +6,9 @@
 #   bench/run_bench.sh [BUILD_DIR]          (default build/portable)
 # Settings from the environment: SIZE_MB (1024) per file, RUNS (5) rounds in which kelvo, the
 # floor and wc run in turn (the median of each is shown, and kelvo's against the floor's),
-# PEER_RUNS (1) of the awk program and Miller (0 skips them and the check), SHAPES ("typical narrow wide ragged"), DATA_DIR (build/bench-data; the
-# files are deleted at the end unless KEEP_DATA=1).
+# PEER_RUNS (1) of the awk program and Miller (0 skips them and the check), SHAPES ("typical
+# narrow wide ragged"), DATA_DIR (build/bench-data; the files are deleted at the end unless
+# KEEP_DATA=1).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -101,7 +102,7 @@ for shape in $SHAPES; do
       summary -a minlen,maxlen "$file")"
   done
   programs="kelvo kelvo-1cpu kelvo-live floor wc-l"
-  [ "$PEER_RUNS" -gt 0 ] && programs="$programs mawk mlr"
+  if [ "$PEER_RUNS" -gt 0 ]; then programs="$programs mawk mlr"; fi
   for program in $programs; do
     # shellcheck disable=SC2086 # the timings are words
     took[$program]=$(median ${runs[$program]})
