@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,7 +115,7 @@ TEST(FieldLengthTable, KeepsMinimaRightAfterAWideRecord) {
   wide.fieldLength.assign(30001, 7);
   RecordFields narrow;
   narrow.fieldCount = 1;
-  narrow.fieldLength = {0, 3};
+  narrow.fieldLength = {0, 3, 0, 0, 0};  // a short record's lengths are read four at a time
   addRecord(table, wide);
   for (int i = 0; i < 1000000; ++i) addRecord(table, narrow);
   EXPECT_EQ(table.minLen[1], 3);
@@ -158,7 +159,7 @@ TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
       const int32_t n = 1 + random() % (run % 2 ? 60 : 8);
       std::vector<int32_t> lengths(n);
       fields.fieldCount = n;
-      fields.fieldLength.assign(n + 1, 0);
+      fields.fieldLength.assign(std::max(n, SHORT_FOLD_FIELDS) + 1, 0);
       for (int32_t i = 1; i <= n; ++i) fields.fieldLength[i] = lengths[i - 1] = random() % 20;
       model.add(lengths);
       addRecord(table, fields);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,47 @@ struct RunOfRecords {
     return 0;
   }
 };
+
+#if defined(__x86_64__)
+// The short-line cut gives what the loop over the field ends gives: the field count, every held
+// length (those past the fields too) and the held bytes. The lines run from empty to past its
+// 56 bytes, with up to 20 delimiters (it takes 15), closing delimiters among them, at every
+// place in a mask word; 00h bytes now and then send a line the long way.
+TEST(FieldSplitter, ShortLineCutAgreesWithTheLoopOverTheFieldEnds) {
+  if (!vectorTargets().back().cutsShortLines) GTEST_SKIP() << "no AVX-512 VBMI2";
+  std::mt19937 random(11);
+  std::string data;
+  for (int line = 0; line < 20000; ++line) {
+    const size_t bytes = random() % 62;
+    const unsigned delimiters = random() % 21;
+    std::string text(bytes, 'x');
+    for (unsigned i = 0; i < delimiters && bytes > 0; ++i) text[random() % bytes] = ',';
+    if (random() % 50 == 0 && bytes > 0) text[random() % bytes] = '\0';
+    data += text + (random() % 4 == 0 ? "\r" : "\r\n");
+  }
+  MemoryByteSource plainSource(data, 1000);
+  MemoryByteSource shortSource(data, 1000);
+  LineReader plainReader;
+  LineReader shortReader;
+  openInput(plainReader, plainSource, ",");
+  openInput(shortReader, shortSource, ",");
+  RecordFields plainFields;
+  RecordFields shortFields;
+  StringSpace plainSpace;
+  StringSpace shortSpace;
+  for (int record = 0; !inputAtEnd(plainReader); ++record) {
+    ASSERT_FALSE(inputAtEnd(shortReader));
+    const std::string_view line = readLine(plainReader, plainSpace);
+    ASSERT_EQ(readLine(shortReader, shortSpace), line);
+    splitRecord<NoShortLineCut>(classifiedLine(plainReader), plainFields, plainSpace);
+    splitRecord<Avx512ShortLineCut>(classifiedLine(shortReader), shortFields, shortSpace);
+    ASSERT_EQ(shortFields.fieldCount, plainFields.fieldCount) << "record " << record;
+    ASSERT_EQ(shortFields.fieldLength, plainFields.fieldLength) << "record " << record;
+    ASSERT_EQ(shortSpace.heldBytes, plainSpace.heldBytes) << "record " << record;
+  }
+  EXPECT_TRUE(inputAtEnd(shortReader));
+}
+#endif
 
 TEST(FieldSplitter, FirstRecordFitsTheStringSpaceUpTo32759Bytes) {
   EXPECT_EQ(RunOfRecords().record(std::string(32759, 'x')), 0);

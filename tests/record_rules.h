@@ -13,6 +13,7 @@
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
+#include "analysis/vector_target.h"
 #include "base/failure.h"
 #include "base/limits.h"
 #include "platform/file_system/byte_source.h"
@@ -136,8 +137,10 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
   return outcome;
 }
 
-// The same run through the line reader and the field splitter, as the record loop drives them.
-inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
+// The same run through the line reader and the field splitter, as the record loops drive them,
+// with short lines cut by ShortCut.
+template <class ShortCut>
+Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
   LineReader reader;
   RecordFields fields;
   StringSpace space{settingsBytes};
@@ -146,7 +149,7 @@ inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64
   try {
     while (!inputAtEnd(reader)) {
       const std::string_view line = readLine(reader, space);
-      splitRecord(classifiedLine(reader), fields, space);
+      splitRecord<ShortCut>(classifiedLine(reader), fields, space);
       Record record{std::string(line), {}, space.heldBytes};
       record.lengths.assign(fields.fieldLength.begin() + 1,
                             fields.fieldLength.begin() + 1 + fields.fieldCount);
@@ -157,6 +160,16 @@ inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64
   }
   closeInput(reader);
   return outcome;
+}
+
+// runReaderWith the short-line cut the record loops take with the vector target in use.
+inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
+#if defined(__x86_64__)
+  if (currentVectorTarget().cutsShortLines) {
+    return runReaderWith<Avx512ShortLineCut>(source, delimiter, settingsBytes);
+  }
+#endif
+  return runReaderWith<NoShortLineCut>(source, delimiter, settingsBytes);
 }
 
 }  // namespace kelvo::rules

@@ -13,7 +13,8 @@ struct ClassifiedText {
   const char* bytes = nullptr;  // the classified buffer: bit i of the masks stands for bytes[i]
   const uint64_t* delimiters = nullptr;
   const uint64_t* quotes = nullptr;
-  size_t begin = 0;  // the text is bytes[begin..end); the mask word of bit `end` can be read
+  // The text is bytes[begin..end); the mask word of bit `end` and the word after it can be read.
+  size_t begin = 0;
   size_t end = 0;
   std::string_view delimiter;  // the delimiter whose first byte `delimiters` marks
 

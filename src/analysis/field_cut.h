@@ -29,11 +29,15 @@ struct FieldCut {
 // short lines vary in their field count, and the vector loop's set-up and tail would branch on it.
 constexpr int32_t SHORT_CUT = 4;
 
+// Lengths that the cuts of short lines read and write whatever the field count: takeGaps's
+// short records, and the vector lanes of the short-line cut (short_line_cut.h).
+constexpr size_t SHORT_LINE_LENGTHS = 16;
+
 // Entries of RecordFields::fieldLength and RecordFields::stops a line of `lineBytes` bytes needs:
-// it has at most lineBytes + 1 fields, and the short cut reads and writes SHORT_CUT whatever
-// the count.
+// it has at most lineBytes + 1 fields, and the cuts of short lines read and write
+// SHORT_LINE_LENGTHS whatever the count.
 constexpr size_t cutRoom(size_t lineBytes) {
-  return lineBytes + 2 > SHORT_CUT + 1 ? lineBytes + 2 : SHORT_CUT + 1;
+  return lineBytes + 2 > SHORT_LINE_LENGTHS + 1 ? lineBytes + 2 : SHORT_LINE_LENGTHS + 1;
 }
 
 // Writes the places of the set bits of `bits` (the mask word starting at `base`) from `out` on

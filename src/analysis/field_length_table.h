@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "analysis/record_fields.h"
@@ -43,6 +44,33 @@ void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
 // a 30,000-field record and 100,000 one-field records fold in 0.6 ms instead of 1.4 s.
 void zeroLackedPositions(FieldLengthTable& table, int32_t count);
 
+// Records of up to this many fields are folded in one step whatever their count: short records
+// vary in their field count, and a loop up to it mispredicts its exit.
+constexpr int32_t SHORT_FOLD_FIELDS = 4;
+
+// Folds length[1..count] of a record of at most SHORT_FOLD_FIELDS fields: positions 1 to
+// SHORT_FOLD_FIELDS are read and written, those past `count` unchanged. `length` has
+// SHORT_FOLD_FIELDS + 1 entries however few fields the record has (the field splitter makes
+// room so: cutRoom).
+inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                            const int32_t* __restrict length, int32_t count) {
+  using Lanes = int32_t __attribute__((vector_size(SHORT_FOLD_FIELDS * sizeof(int32_t))));
+  static_assert(SHORT_FOLD_FIELDS == 4);
+  Lanes lengths;
+  Lanes most;
+  Lanes least;
+  std::memcpy(&lengths, length + 1, sizeof lengths);
+  std::memcpy(&most, maxLen + 1, sizeof most);
+  std::memcpy(&least, minLen + 1, sizeof least);
+  const Lanes taken = Lanes{1, 2, 3, 4} <= count;
+  const Lanes forMost = taken ? lengths : most;
+  const Lanes forLeast = taken ? lengths : least;
+  most = most > forMost ? most : forMost;
+  least = least < forLeast ? least : forLeast;
+  std::memcpy(maxLen + 1, &most, sizeof most);
+  std::memcpy(minLen + 1, &least, sizeof least);
+}
+
 // Records of up to this many fields are folded inline: a call and the vector loop's set-up cost
 // more than the few positions.
 constexpr int32_t INLINE_FOLD_FIELDS = 8;
@@ -62,7 +90,9 @@ inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   int32_t* const maxLen = table.maxLen.data();
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
-  if (count <= INLINE_FOLD_FIELDS) {
+  if (count <= SHORT_FOLD_FIELDS) {
+    foldShortRecord(maxLen, minLen, length, count);
+  } else if (count <= INLINE_FOLD_FIELDS) {
     for (int32_t i = 1; i <= count; ++i) {
       maxLen[i] = std::max(maxLen[i], length[i]);
       minLen[i] = std::min(minLen[i], length[i]);

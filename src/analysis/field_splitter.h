@@ -9,6 +9,7 @@
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
 #include "analysis/record_fields.h"
+#include "analysis/short_line_cut.h"
 #include "analysis/string_space.h"
 
 namespace kelvo {
@@ -31,7 +32,9 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
 void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
 // splitAnyRecord, with the commonest lines (a one-byte delimiter, room for their fields) taken
-// without its checks, and those without a double quote cut inline.
+// without its checks, and those without a double quote cut inline: by ShortCut when it takes the
+// line (short_line_cut.h), else by cutAtDelimiters.
+template <class ShortCut = NoShortLineCut>
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
@@ -41,7 +44,8 @@ inline void splitRecord(const ClassifiedText& line, RecordFields& fields, String
       return;
     }
     FieldCut cut{fields.fieldLength.data() + 1};
-    const int64_t held = cutAtDelimiters(line, cut, fields.stops.data());
+    int64_t held = 0;
+    if (!ShortCut::cut(line, cut, held)) held = cutAtDelimiters(line, cut, fields.stops.data());
     fields.fieldCount = cut.count();
     space.heldBytes += held - cut.replaced;
     return;

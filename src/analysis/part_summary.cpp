@@ -4,8 +4,43 @@
 #include <string_view>
 
 #include "analysis/field_splitter.h"
+#include "analysis/vector_target.h"
 
 namespace kelvo {
+
+namespace {
+
+// Reads the records of the part into the summary's table, count and spaceNeeded, with short
+// lines cut by ShortCut (short_line_cut.h). Inline into the functions below, so that each is
+// compiled for the processors its cut runs on.
+template <class ShortCut>
+[[gnu::always_inline]] inline void summarizeRecords(LineReader& reader, RecordFields& fields,
+                                                    StringSpace& space, PartSummary& summary) {
+  int64_t spaceNeeded = 0;
+  while (!inputAtEnd(reader)) {
+    const int64_t heldBefore = space.heldBytes;
+    const std::string_view line = readLine(reader, space);
+    spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
+    splitRecord<ShortCut>(classifiedLine(reader), fields, space);
+    addRecord(summary.table, fields);
+    ++summary.records;
+  }
+  summary.spaceNeeded = spaceNeeded;
+}
+
+void summarizeRecordsPlain(LineReader& reader, RecordFields& fields, StringSpace& space,
+                           PartSummary& summary) {
+  summarizeRecords<NoShortLineCut>(reader, fields, space, summary);
+}
+
+#if defined(__x86_64__)
+KELVO_SHORT_LINE_LOOP void summarizeRecordsAvx512(LineReader& reader, RecordFields& fields,
+                                                  StringSpace& space, PartSummary& summary) {
+  summarizeRecords<Avx512ShortLineCut>(reader, fields, space, summary);
+}
+#endif
+
+}  // namespace
 
 void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsBytes,
                    PartSummary& summary) {
@@ -14,17 +49,16 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   fields.fieldCount = 0;
   resetTable(summary.table);
   summary.records = 0;
-  FieldLengthTable& table = summary.table;
-  int64_t spaceNeeded = 0;
-  while (!inputAtEnd(reader)) {
-    const int64_t heldBefore = space.heldBytes;
-    const std::string_view line = readLine(reader, space);
-    spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
-    splitRecord(classifiedLine(reader), fields, space);
-    addRecord(table, fields);
-    ++summary.records;
+#if defined(__x86_64__)
+  if (currentVectorTarget().cutsShortLines) {
+    summarizeRecordsAvx512(reader, fields, space, summary);
+  } else {
+    summarizeRecordsPlain(reader, fields, space, summary);
   }
-  summary.spaceNeeded = spaceNeeded;
+#else
+  summarizeRecordsPlain(reader, fields, space, summary);
+#endif
+  const FieldLengthTable& table = summary.table;
   const int32_t most = table.mostFields;
   summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);
   summary.lastFieldCount = fields.fieldCount;

@@ -9,7 +9,8 @@ bool always() noexcept { return true; }
 bool hasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
 bool hasAvx512() noexcept { return __builtin_cpu_supports("avx512bw"); }
 bool hasAvx512Vbmi2() noexcept {
-  return hasAvx512() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+  return hasAvx512() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi2");
 }
 #endif
 
@@ -20,14 +21,14 @@ struct Candidate {
 };
 
 constexpr Candidate CANDIDATES[] = {
-    {{"plain", classifyPlain, cutPairedQuotesPlain}, always},
+    {{"plain", classifyPlain, cutPairedQuotesPlain, false}, always},
 #if defined(__x86_64__)
-    {{"sse2", classifySse2, cutPairedQuotesPlain}, always},
-    {{"avx2", classifyAvx2, cutPairedQuotesPlain}, hasAvx2},
-    {{"avx512", classifyAvx512, cutPairedQuotesPlain}, hasAvx512},
-    {{"avx512vbmi2", classifyAvx512, cutPairedQuotesAvx512}, hasAvx512Vbmi2},
+    {{"sse2", classifySse2, cutPairedQuotesPlain, false}, always},
+    {{"avx2", classifyAvx2, cutPairedQuotesPlain, false}, hasAvx2},
+    {{"avx512", classifyAvx512, cutPairedQuotesPlain, false}, hasAvx512},
+    {{"avx512vbmi2", classifyAvx512, cutPairedQuotesAvx512, true}, hasAvx512Vbmi2},
 #elif defined(__aarch64__)
-    {{"neon", classifyNeon, cutPairedQuotesPlain}, always},
+    {{"neon", classifyNeon, cutPairedQuotesPlain, false}, always},
 #endif
 };
 

@@ -13,6 +13,8 @@ struct VectorTarget {
   const char* name;
   ClassifyWords classify;
   PairedQuoteCut cutPairedQuotes;
+  // The record loops take Avx512ShortLineCut (short_line_cut.h).
+  bool cutsShortLines;
 };
 
 namespace detail {

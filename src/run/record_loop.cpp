@@ -1,6 +1,7 @@
 #include "run/record_loop.h"
 
 #include "analysis/field_splitter.h"
+#include "analysis/vector_target.h"
 #include "output/progress_screen.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
@@ -54,7 +55,12 @@ bool askQuit(RecordLoop& loop) {
   return false;
 }
 
-bool takeRecords(RecordLoop& loop) {
+namespace {
+
+// The loop, with short lines cut by ShortCut (short_line_cut.h). Inline into the functions below,
+// so that each is compiled for the processors its cut runs on.
+template <class ShortCut>
+[[gnu::always_inline]] inline bool takeRecordsWith(RecordLoop& loop) {
   LoopScreen& screen = loop.screen;
   LineReader& reader = loop.reader;
   RecordFields& fields = loop.fields;
@@ -65,7 +71,7 @@ bool takeRecords(RecordLoop& loop) {
     ++loop.recordsRead;
     screen.progress = Progress::Counted;
     const std::string_view line = readLine(reader, space);
-    splitRecord(classifiedLine(reader), fields, space);
+    splitRecord<ShortCut>(classifiedLine(reader), fields, space);
     addRecord(table, fields);
     screen.progress = Progress::Folded;
     drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
@@ -82,6 +88,23 @@ bool takeRecords(RecordLoop& loop) {
     }
   }
   return true;
+}
+
+bool takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<NoShortLineCut>(loop); }
+
+#if defined(__x86_64__)
+KELVO_SHORT_LINE_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
+  return takeRecordsWith<Avx512ShortLineCut>(loop);
+}
+#endif
+
+}  // namespace
+
+bool takeRecords(RecordLoop& loop) {
+#if defined(__x86_64__)
+  if (currentVectorTarget().cutsShortLines) return takeRecordsAvx512(loop);
+#endif
+  return takeRecordsPlain(loop);
 }
 
 void runRecordLoop(RecordLoop& loop) {

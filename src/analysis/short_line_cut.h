@@ -1,0 +1,105 @@
+// The short-line cut: a line of a few dozen bytes without double quotes, at a one-byte delimiter,
+// cut with no loop and no branch on its fields. Short lines vary in their number of fields, and
+// a loop over the field ends mispredicts its exit on most of them.
+//
+// It is inline, for the record loops to take it without a call (a call per record cost more than
+// it saved), and it needs AVX-512 VBMI2: the loops are compiled once more for processors that
+// have it (VectorTarget::cutsShortLines), and take the cut as a policy, a class with a static
+// `cut`. NoShortLineCut takes no line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/classified_text.h"
+#include "analysis/field_cut.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace kelvo {
+
+// cut(line, cut, held): cuts `line`, which holds no double quote, into `cut` as cutAtDelimiters
+// does, and sets `held` to the bytes its fields hold; false, with nothing changed, for a line it
+// does not take.
+struct NoShortLineCut {
+  static bool cut(const ClassifiedText& /*line*/, FieldCut& /*cut*/, int64_t& /*held*/) {
+    return false;
+  }
+};
+
+#if defined(__x86_64__)
+
+// GCC 12 takes the undefined vectors some of its AVX-512 intrinsics start from for uninitialized
+// variables (GCC bug 105593).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Lines of up to 56 bytes with fewer than SHORT_LINE_LENGTHS fields: the places of the
+// delimiters and of the line's end are compressed (vpcompressb) into the low lanes of a register
+// at once, and the gaps between neighbouring lanes are the field lengths. The mask words of
+// `line` are read up to the one after the word of its end (classifyInto keeps it).
+struct Avx512ShortLineCut {
+  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2")]] static bool cut(
+      const ClassifiedText& line, FieldCut& cut, int64_t& held) {
+    constexpr size_t LONGEST = 64 - 8;  // 64 bits read from the mask's byte of the line's start
+    constexpr int LANES = SHORT_LINE_LENGTHS;
+    const size_t bytes = line.end - line.begin;
+    if (bytes > LONGEST) return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, reinterpret_cast<const char*>(line.delimiters) + line.begin / 8,
+                sizeof bits);
+    bits = _bzhi_u64(bits >> (line.begin % 8), static_cast<unsigned>(bytes));
+    const auto delimiters = static_cast<int32_t>(_mm_popcnt_u64(bits));
+    if (delimiters >= LANES) return false;
+    // Byte i holds i: a place within the line.
+    const __m512i places = _mm512_set_epi8(
+        63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
+        40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+        17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    // The places of the delimiters, then of the line's end: each ends a field.
+    const __m512i ends = _mm512_cvtepu8_epi32(
+        _mm512_castsi512_si128(_mm512_maskz_compress_epi8(bits | (uint64_t{1} << bytes), places)));
+    // A field runs from the end before it (-1 for the first) to its own.
+    const auto starts =
+        reinterpret_cast<__v16si>(_mm512_alignr_epi32(ends, _mm512_set1_epi32(-1), LANES - 1));
+    const auto lengths = reinterpret_cast<__m512i>(reinterpret_cast<__v16si>(ends) - starts - 1);
+    // A delimiter that closes the line opens no field after it; an empty line is one field.
+    const auto closed = static_cast<int32_t>(((bits << 1) >> bytes) & 1);
+    const int32_t count = delimiters + 1 - closed;
+    const auto fields = static_cast<__mmask16>((1U << count) - 1);
+    // All the lanes written back, those past the fields as they were: the fold reads the
+    // lengths straight after, and a load is not forwarded from a masked store.
+    const __m512i before = _mm512_loadu_si512(cut.first);
+    _mm512_storeu_si512(cut.first, _mm512_mask_mov_epi32(before, fields, lengths));
+    cut.replaced += _mm512_reduce_add_epi32(_mm512_maskz_mov_epi32(fields, before));
+    cut.next = cut.first + count;
+    held = static_cast<int64_t>(bytes) - delimiters;
+    return true;
+  }
+};
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// A record loop compiled for the processors Avx512ShortLineCut runs on. The cut can only be
+// inlined into a function compiled for them, not into the splitter's inline code on the way, so
+// the loop's own inline code is flattened into it; GCC must not clone the function (a clone
+// left the cut a call).
+#if defined(__clang__)
+#define KELVO_SHORT_LINE_LOOP \
+  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2"), gnu::flatten]]
+#else
+#define KELVO_SHORT_LINE_LOOP \
+  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2"), gnu::flatten, gnu::noclone]]
+#endif
+
+#endif
+
+}  // namespace kelvo
