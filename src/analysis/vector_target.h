@@ -1,5 +1,6 @@
-// The vector code for each kind of processor: the byte classifier's and the paired-quote cut's,
-// chosen together once at start for the processor the program runs on, the widest it has.
+// The vector code for each kind of processor: the byte classifier's, the paired-quote cut's and
+// which short-line cut the record loops take, chosen together once at start for the processor
+// the program runs on, the widest it has.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,7 @@ struct VectorTarget {
   const char* name;
   ClassifyWords classify;
   PairedQuoteCut cutPairedQuotes;
-  // The record loops take Avx512ShortLineCut (short_line_cut.h).
+  // The record loops take Avx512ShortLineCut (short_line_cut.h), else NoShortLineCut.
   bool cutsShortLines;
 };
 
