@@ -5,6 +5,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "analysis/avx512_code.h"
 #endif
 
 namespace kelvo {
@@ -134,18 +136,13 @@ bool cutPairedQuotesPlain(const ClassifiedText& line, FieldCut& cut, uint32_t* s
 
 #if defined(__x86_64__)
 
-// GCC 12 takes the undefined vectors some of its AVX-512 intrinsics start from for uninitialized
-// variables (GCC bug 105593).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+KELVO_AVX512_WARNINGS_OFF
 
 // The places of one register: lanes 0 to count - 1 hold the field ends gathered so far, the
 // lanes above them the start place.
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt")]] bool cutPairedQuotesAvx512(
-    const ClassifiedText& line, FieldCut& cut, uint32_t* stops, int64_t& held) {
+[[gnu::target(KELVO_AVX512_TARGET)]] bool cutPairedQuotesAvx512(const ClassifiedText& line,
+                                                                FieldCut& cut, uint32_t* stops,
+                                                                int64_t& held) {
   constexpr unsigned LANES = 16;
   // Byte i holds 2 * i: a place within its word, doubled.
   const __m512i twice = _mm512_set_epi8(
@@ -195,9 +192,7 @@ bool cutPairedQuotesPlain(const ClassifiedText& line, FieldCut& cut, uint32_t* s
   return true;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+KELVO_AVX512_WARNINGS_ON
 
 #endif
 

@@ -17,6 +17,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "analysis/avx512_code.h"
 #endif
 
 namespace kelvo {
@@ -32,21 +34,15 @@ struct NoShortLineCut {
 
 #if defined(__x86_64__)
 
-// GCC 12 takes the undefined vectors some of its AVX-512 intrinsics start from for uninitialized
-// variables (GCC bug 105593).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+KELVO_AVX512_WARNINGS_OFF
 
 // Lines of up to 56 bytes with fewer than SHORT_LINE_LENGTHS fields: the places of the
 // delimiters and of the line's end are compressed (vpcompressb) into the low lanes of a register
 // at once, and the gaps between neighbouring lanes are the field lengths. The mask words of
 // `line` are read up to the one after the word of its end (classifyInto keeps it).
 struct Avx512ShortLineCut {
-  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2")]] static bool cut(
-      const ClassifiedText& line, FieldCut& cut, int64_t& held) {
+  [[gnu::target(KELVO_AVX512_TARGET)]] static bool cut(const ClassifiedText& line, FieldCut& cut,
+                                                       int64_t& held) {
     constexpr size_t LONGEST = 64 - 8;  // 64 bits read from the mask's byte of the line's start
     constexpr int LANES = SHORT_LINE_LENGTHS;
     const size_t bytes = line.end - line.begin;
@@ -84,20 +80,16 @@ struct Avx512ShortLineCut {
   }
 };
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+KELVO_AVX512_WARNINGS_ON
 
 // A record loop compiled for the processors Avx512ShortLineCut runs on. The cut can only be
 // inlined into a function compiled for them, not into the splitter's inline code on the way, so
 // the loop's own inline code is flattened into it; GCC must not clone the function (a clone
 // left the cut a call).
 #if defined(__clang__)
-#define KELVO_SHORT_LINE_LOOP \
-  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2"), gnu::flatten]]
+#define KELVO_SHORT_LINE_LOOP [[gnu::target(KELVO_AVX512_TARGET), gnu::flatten]]
 #else
-#define KELVO_SHORT_LINE_LOOP \
-  [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi2"), gnu::flatten, gnu::noclone]]
+#define KELVO_SHORT_LINE_LOOP [[gnu::target(KELVO_AVX512_TARGET), gnu::flatten, gnu::noclone]]
 #endif
 
 #endif
