@@ -148,7 +148,10 @@ struct ModelTable {
   }
 };
 
-TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
+// Records of up to 60 fields folded as the record loops fold them, records of up to FOLD_FIELDS
+// in one step; the lengths past each record's fields (99) must stay out of the table.
+template <int32_t FOLD_FIELDS>
+void agreeWithTheRulesOnRandomRecords() {
   std::mt19937 random(5);
   for (int run = 0; run < 20; ++run) {
     FieldLengthTable table;
@@ -156,13 +159,13 @@ TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
     ModelTable model;
     RecordFields fields;
     for (int record = 0; record < 300; ++record) {
-      const int32_t n = 1 + random() % (run % 2 ? 60 : 8);
+      const int32_t n = 1 + random() % (run % 2 ? 60 : 8 + FOLD_FIELDS);
       std::vector<int32_t> lengths(n);
       fields.fieldCount = n;
-      fields.fieldLength.assign(std::max(n, SHORT_FOLD_FIELDS) + 1, 0);
+      fields.fieldLength.assign(std::max(n, FOLD_FIELDS) + 1, 99);
       for (int32_t i = 1; i <= n; ++i) fields.fieldLength[i] = lengths[i - 1] = random() % 20;
       model.add(lengths);
-      addRecord(table, fields);
+      addRecord<FOLD_FIELDS>(table, fields);
       ASSERT_EQ(table.fewestFields, model.fewest);
       ASSERT_EQ(table.mostFields, model.most);
       for (int32_t i = 1; i <= model.most; ++i) {
@@ -171,6 +174,11 @@ TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
       }
     }
   }
+}
+
+TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
+  agreeWithTheRulesOnRandomRecords<SHORT_FOLD_FIELDS>();
+  agreeWithTheRulesOnRandomRecords<16>();
 }
 
 }  // namespace

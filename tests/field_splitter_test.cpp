@@ -194,21 +194,45 @@ struct RunOfRecords {
 };
 
 #if defined(__x86_64__)
-// The short-line cut gives what the loop over the field ends gives: the field count, every held
-// length (those past the fields too) and the held bytes. The lines run from empty to past its
-// 56 bytes, with up to 20 delimiters (it takes 15), closing delimiters among them, at every
-// place in a mask word; 00h bytes now and then send a line the long way.
-TEST(FieldSplitter, ShortLineCutAgreesWithTheLoopOverTheFieldEnds) {
+// The short-line cut gives what the splitter gives without it: the field count, every held
+// length (those past the fields too) and the held bytes. The lines run from empty to past the
+// cut's three mask words, with up to 20 fields (it takes 15), dense or not, closing delimiters
+// among them, at every place in a mask word. Some fields are quoted (empty, holding delimiters,
+// or followed by letters, which the cut does not take) and some hold a quote inside; 00h bytes
+// now and then send a line the long way.
+std::string shortCutLine(std::mt19937& random) {
+  const unsigned fields = 1 + random() % 20;
+  const unsigned longest = random() % 2 == 0 ? 4 : 14;
+  std::string text;
+  for (unsigned field = 0; field < fields; ++field) {
+    if (field > 0) text += ',';
+    std::string letters(random() % longest, 'x');
+    switch (random() % 8) {
+      case 0:
+        if (!letters.empty()) letters[random() % letters.size()] = ',';
+        text += '"' + letters + '"' + (random() % 4 == 0 ? "yz" : "");
+        break;
+      case 1:
+        if (!letters.empty()) letters[random() % letters.size()] = '"';
+        text += 'w' + letters;
+        break;
+      default: text += letters;
+    }
+  }
+  if (random() % 8 == 0) text += ',';
+  if (random() % 50 == 0 && !text.empty()) {
+    char& byte = text[random() % text.size()];
+    if (byte == 'x') byte = '\0';
+  }
+  return text;
+}
+
+TEST(FieldSplitter, ShortLineCutAgreesWithTheSplitterWithoutIt) {
   if (!vectorTargets().back().cutsShortLines) GTEST_SKIP() << "no AVX-512 VBMI2";
   std::mt19937 random(11);
   std::string data;
   for (int line = 0; line < 20000; ++line) {
-    const size_t bytes = random() % 62;
-    const unsigned delimiters = random() % 21;
-    std::string text(bytes, 'x');
-    for (unsigned i = 0; i < delimiters && bytes > 0; ++i) text[random() % bytes] = ',';
-    if (random() % 50 == 0 && bytes > 0) text[random() % bytes] = '\0';
-    data += text + (random() % 4 == 0 ? "\r" : "\r\n");
+    data += shortCutLine(random) + (random() % 4 == 0 ? "\r" : "\r\n");
   }
   MemoryByteSource plainSource(data, 1000);
   MemoryByteSource shortSource(data, 1000);

@@ -186,11 +186,10 @@ bool classifyBytes(const char* data, size_t size, char delimiter, const MaskWord
 
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter) {
   const size_t words = size / 64 + 1;
-  // One word more, for the short-line cut's reads past a line's end word.
-  if (masks.lineEnds.size() < words + 1) {
-    masks.lineEnds.resize(words + 1);
-    masks.delimiters.resize(words + 1);
-    masks.quotes.resize(words + 1);
+  if (masks.lineEnds.size() < words + SPARE_MASK_WORDS) {
+    masks.lineEnds.resize(words + SPARE_MASK_WORDS);
+    masks.delimiters.resize(words + SPARE_MASK_WORDS);
+    masks.quotes.resize(words + SPARE_MASK_WORDS);
   }
   const MaskWords out{masks.lineEnds.data(), masks.delimiters.data(), masks.quotes.data()};
   if (size % 64 == 0)

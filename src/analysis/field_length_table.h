@@ -45,24 +45,38 @@ void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
 void zeroLackedPositions(FieldLengthTable& table, int32_t count);
 
 // Records of up to this many fields are folded in one step whatever their count: short records
-// vary in their field count, and a loop up to it mispredicts its exit.
+// vary in their field count, and a loop up to it mispredicts its exit. The record loops compiled
+// for AVX-512 fold up to 16 (one register).
 constexpr int32_t SHORT_FOLD_FIELDS = 4;
 
-// Folds length[1..count] of a record of at most SHORT_FOLD_FIELDS fields: positions 1 to
-// SHORT_FOLD_FIELDS are read and written, those past `count` unchanged. `length` has
-// SHORT_FOLD_FIELDS + 1 entries however few fields the record has (the field splitter makes
-// room so: cutRoom).
+// The vector of a fold in one step (GCC does not take a vector size that depends on a template).
+template <int32_t LANES>
+struct FoldLanes;
+template <>
+struct FoldLanes<4> {
+  using Type = int32_t __attribute__((vector_size(4 * sizeof(int32_t))));
+};
+template <>
+struct FoldLanes<16> {
+  using Type = int32_t __attribute__((vector_size(16 * sizeof(int32_t))));
+};
+
+// Folds length[1..count] of a record of at most LANES fields: positions 1 to LANES are read and
+// written, those past `count` unchanged. `length` has LANES + 1 entries however few fields the
+// record has (the field splitter makes room so: cutRoom), the table at least MAX_FIELDS.
+template <int32_t LANES>
 inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                             const int32_t* __restrict length, int32_t count) {
-  using Lanes = int32_t __attribute__((vector_size(SHORT_FOLD_FIELDS * sizeof(int32_t))));
-  static_assert(SHORT_FOLD_FIELDS == 4);
+  using Lanes = typename FoldLanes<LANES>::Type;
+  Lanes position;  // 1 to LANES
+  for (int32_t i = 0; i < LANES; ++i) position[i] = i + 1;
   Lanes lengths;
   Lanes most;
   Lanes least;
   std::memcpy(&lengths, length + 1, sizeof lengths);
   std::memcpy(&most, maxLen + 1, sizeof most);
   std::memcpy(&least, minLen + 1, sizeof least);
-  const Lanes taken = Lanes{1, 2, 3, 4} <= count;
+  const Lanes taken = position <= count;
   const Lanes forMost = taken ? lengths : most;
   const Lanes forLeast = taken ? lengths : least;
   most = most > forMost ? most : forMost;
@@ -77,7 +91,9 @@ constexpr int32_t INLINE_FOLD_FIELDS = 8;
 
 // Folds the record just split into the table. The first record sets fewestFields whatever its
 // count. Positions above the record's count up to mostFields get minLen 0. Never fails. Inline,
-// so that the record loop makes no call for a short record.
+// so that the record loop makes no call for a short record; records of up to FOLD_FIELDS fields
+// are folded in one step (foldShortRecord).
+template <int32_t FOLD_FIELDS = SHORT_FOLD_FIELDS>
 inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   const int32_t count = fields.fieldCount;
   if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
@@ -91,7 +107,9 @@ inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
   if (count <= SHORT_FOLD_FIELDS) {
-    foldShortRecord(maxLen, minLen, length, count);
+    foldShortRecord<SHORT_FOLD_FIELDS>(maxLen, minLen, length, count);
+  } else if (count <= FOLD_FIELDS) {
+    foldShortRecord<FOLD_FIELDS>(maxLen, minLen, length, count);
   } else if (count <= INLINE_FOLD_FIELDS) {
     for (int32_t i = 1; i <= count; ++i) {
       maxLen[i] = std::max(maxLen[i], length[i]);

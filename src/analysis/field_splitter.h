@@ -32,20 +32,22 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
 void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
 // splitAnyRecord, with the commonest lines (a one-byte delimiter, room for their fields) taken
-// without its checks, and those without a double quote cut inline: by ShortCut when it takes the
-// line (short_line_cut.h), else by cutAtDelimiters.
+// without its checks and cut inline by ShortCut when it takes them (short_line_cut.h); else
+// those without a double quote by cutAtDelimiters.
 template <class ShortCut = NoShortLineCut>
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
-    if (anyBit(line.quotes, line.begin, line.end)) {
-      splitQuotedRecord(line, fields, space);
-      return;
-    }
     FieldCut cut{fields.fieldLength.data() + 1};
     int64_t held = 0;
-    if (!ShortCut::cut(line, cut, held)) held = cutAtDelimiters(line, cut, fields.stops.data());
+    if (!ShortCut::cut(line, cut, held)) {
+      if (anyBit(line.quotes, line.begin, line.end)) {
+        splitQuotedRecord(line, fields, space);
+        return;
+      }
+      held = cutAtDelimiters(line, cut, fields.stops.data());
+    }
     fields.fieldCount = cut.count();
     space.heldBytes += held - cut.replaced;
     return;

@@ -1,9 +1,6 @@
 // The paired-quote cut: a line at a one-byte delimiter other than the double quote, whose
-// quotes all pair up at field edges, cut a mask word at a time with no test per field. Each
-// opening quote stands at a field start (the line's start or after a delimiter outside the
-// pairs) and each closing one before such a delimiter or the line's end; then the splitting
-// rules come down to this: the delimiters outside the pairs end the fields, and a quoted field
-// loses its two quotes.
+// quotes all pair up at field edges (paired_quotes.h), cut a mask word at a time with no test
+// per field.
 #pragma once
 
 #include <cstdint>

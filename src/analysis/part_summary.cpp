@@ -22,7 +22,7 @@ template <class ShortCut>
     const std::string_view line = readLine(reader, space);
     spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
     splitRecord<ShortCut>(classifiedLine(reader), fields, space);
-    addRecord(summary.table, fields);
+    addRecord<ShortCut::FOLD_FIELDS>(summary.table, fields);
     ++summary.records;
   }
   summary.spaceNeeded = spaceNeeded;

@@ -1,11 +1,13 @@
-// The short-line cut: a line of a few dozen bytes without double quotes, at a one-byte delimiter,
-// cut with no loop and no branch on its fields. Short lines vary in their number of fields, and
-// a loop over the field ends mispredicts its exit on most of them.
+// The short-line cut: a line of up to a few mask words and fewer than 16 fields, at a one-byte
+// delimiter, cut with no loop and no branch on its fields or words. Such lines vary in their
+// number of fields and of mask words, and a loop over either mispredicts its exit on most of
+// them.
 //
 // It is inline, for the record loops to take it without a call (a call per record cost more than
 // it saved), and it needs AVX-512 VBMI2: the loops are compiled once more for processors that
 // have it (VectorTarget::cutsShortLines), and take the cut as a policy, a class with a static
-// `cut`. NoShortLineCut takes no line.
+// `cut`, and with the records they fold in one step (FOLD_FIELDS, foldShortRecord). NoShortLineCut
+// takes no line.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,8 @@
 
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
+#include "analysis/field_length_table.h"
+#include "analysis/paired_quotes.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -23,10 +27,11 @@
 
 namespace kelvo {
 
-// cut(line, cut, held): cuts `line`, which holds no double quote, into `cut` as cutAtDelimiters
+// cut(line, cut, held): cuts `line`, at a one-byte delimiter, into `cut` as the field splitter
 // does, and sets `held` to the bytes its fields hold; false, with nothing changed, for a line it
 // does not take.
 struct NoShortLineCut {
+  static constexpr int32_t FOLD_FIELDS = SHORT_FOLD_FIELDS;
   static bool cut(const ClassifiedText& /*line*/, FieldCut& /*cut*/, int64_t& /*held*/) {
     return false;
   }
@@ -36,21 +41,46 @@ struct NoShortLineCut {
 
 KELVO_AVX512_WARNINGS_OFF
 
-// Lines of up to 56 bytes with fewer than SHORT_LINE_LENGTHS fields: the places of the
-// delimiters and of the line's end are compressed (vpcompressb) into the low lanes of a register
-// at once, and the gaps between neighbouring lanes are the field lengths. The mask words of
-// `line` are read up to the one after the word of its end (classifyInto keeps it).
+// Lines that lie within WINDOW_WORDS mask words and have fewer than SHORT_LINE_LENGTHS fields,
+// taken with no loop over their fields or words:
+// - up to 56 bytes without double quotes: the places of the delimiters and of the line's end are
+//   compressed (vpcompressb) from one 64-bit window into the low lanes of a register at once,
+//   and the gaps between neighbouring lanes are the field lengths;
+// - any other at a delimiter other than the double quote, whose quotes pair up: all the words
+//   are paired (paired_quotes.h), those past the line's end as empty.
+// The mask words from the one of the line's start are read up to WINDOW_WORDS - 1 past it, or
+// the one after the word of its end if that lies further (classifyInto keeps them).
 struct Avx512ShortLineCut {
+  static constexpr size_t WINDOW_WORDS = 3;
+  static constexpr auto FOLD_FIELDS = static_cast<int32_t>(SHORT_LINE_LENGTHS);
+
   [[gnu::target(KELVO_AVX512_TARGET)]] static bool cut(const ClassifiedText& line, FieldCut& cut,
                                                        int64_t& held) {
     constexpr size_t LONGEST = 64 - 8;  // 64 bits read from the mask's byte of the line's start
+    const size_t bytes = line.end - line.begin;
+    if (bytes <= LONGEST) {
+      const uint64_t quotes = windowBits(line.quotes, line.begin, bytes);
+      if (quotes == 0)
+        return cutWindow(line, windowBits(line.delimiters, line.begin, bytes), cut, held);
+    }
+    return cutPaired(line, cut, held);
+  }
+
+ private:
+  // The `bytes` bits of `mask` from place `begin`.
+  [[gnu::target(KELVO_AVX512_TARGET)]] static uint64_t windowBits(const uint64_t* mask,
+                                                                  size_t begin, size_t bytes) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, reinterpret_cast<const char*>(mask) + begin / 8, sizeof bits);
+    return _bzhi_u64(bits >> (begin % 8), static_cast<unsigned>(bytes));
+  }
+
+  // A line of up to 56 bytes without quotes, with its delimiter bits.
+  [[gnu::target(KELVO_AVX512_TARGET)]] static bool cutWindow(const ClassifiedText& line,
+                                                             uint64_t bits, FieldCut& cut,
+                                                             int64_t& held) {
     constexpr int LANES = SHORT_LINE_LENGTHS;
     const size_t bytes = line.end - line.begin;
-    if (bytes > LONGEST) return false;
-    uint64_t bits = 0;
-    std::memcpy(&bits, reinterpret_cast<const char*>(line.delimiters) + line.begin / 8,
-                sizeof bits);
-    bits = _bzhi_u64(bits >> (line.begin % 8), static_cast<unsigned>(bytes));
     const auto delimiters = static_cast<int32_t>(_mm_popcnt_u64(bits));
     if (delimiters >= LANES) return false;
     // Byte i holds i: a place within the line.
@@ -76,6 +106,22 @@ struct Avx512ShortLineCut {
     cut.replaced += _mm512_reduce_add_epi32(_mm512_maskz_mov_epi32(fields, before));
     cut.next = cut.first + count;
     held = static_cast<int64_t>(bytes) - delimiters;
+    return true;
+  }
+
+  // Any other line within the window: its words paired, a fixed number of them.
+  [[gnu::target(KELVO_AVX512_TARGET)]] static bool cutPaired(const ClassifiedText& line,
+                                                             FieldCut& cut, int64_t& held) {
+    if (line.end == line.begin || line.end > 64 * (line.begin / 64 + WINDOW_WORDS) ||
+        line.delimiter[0] == '"') {
+      return false;
+    }
+    PairedLanes lanes = startPairedLanes(line);
+    QuotePairing pairing(line);
+    for (size_t word = 0; word < WINDOW_WORDS; ++word) addWordPlaces(lanes, pairing);
+    // The last field takes a lane too.
+    if (lanes.count >= PairedLanes::LANES || !pairing.paired()) return false;
+    takePairedGaps(line, lanes, cut, held);
     return true;
   }
 };

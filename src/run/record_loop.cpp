@@ -72,7 +72,7 @@ template <class ShortCut>
     screen.progress = Progress::Counted;
     const std::string_view line = readLine(reader, space);
     splitRecord<ShortCut>(classifiedLine(reader), fields, space);
-    addRecord(table, fields);
+    addRecord<ShortCut::FOLD_FIELDS>(table, fields);
     screen.progress = Progress::Folded;
     drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
     if (drawBudget < 0) {
