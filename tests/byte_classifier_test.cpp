@@ -23,9 +23,9 @@ TEST(ByteClassifier, StartsWithTheBestTargetAndOffersThePlainOne) {
   EXPECT_GE(targets.size(), 2u);  // SSE2 at least
   if (__builtin_cpu_supports("avx512vbmi2")) {
     EXPECT_STREQ(targets.back().name, "avx512vbmi2");
-    EXPECT_TRUE(targets.back().cutsShortLines);
+    EXPECT_TRUE(targets.back().inlinesAvx512Cuts);
   }
-  EXPECT_FALSE(targets.front().cutsShortLines);
+  EXPECT_FALSE(targets.front().inlinesAvx512Cuts);
 #elif defined(__aarch64__)
   EXPECT_STREQ(targets.back().name, "neon");
 #endif

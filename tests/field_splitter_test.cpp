@@ -194,20 +194,22 @@ struct RunOfRecords {
 };
 
 #if defined(__x86_64__)
-// The short-line cut gives what the splitter gives without it: the field count, every held
-// length (those past the fields too) and the held bytes. The lines run from empty to past the
-// cut's three mask words, with up to 20 fields (it takes 15), dense or not, closing delimiters
-// among them, at every place in a mask word. Some fields are quoted (empty, holding delimiters,
-// or followed by letters, which the cut does not take) and some hold a quote inside; 00h bytes
-// now and then send a line the long way.
-std::string shortCutLine(std::mt19937& random) {
-  const unsigned fields = 1 + random() % 20;
-  const unsigned longest = random() % 2 == 0 ? 4 : 14;
+// The AVX-512 cuts give what the plain ones give: the field count, every held length (those past
+// the fields too) and the held bytes. The lines run from empty to past the short-line cut's
+// three mask words, with up to 20 fields (it takes 15), dense or not, closing delimiters among
+// them, at every place in a mask word; one in ten has up to 400 fields of 0 to 2 bytes and no
+// quotes, for the gathering of dense mask words. In the others some fields are quoted (empty,
+// holding delimiters, or followed by letters, which the cut does not take) and some hold a quote
+// inside; 00h bytes now and then send a line the long way.
+std::string inlineCutLine(std::mt19937& random) {
+  const bool dense = random() % 10 == 0;
+  const unsigned fields = 1 + random() % (dense ? 400 : 20);
+  const unsigned longest = dense ? 1 + random() % 3 : random() % 2 == 0 ? 4 : 14;
   std::string text;
   for (unsigned field = 0; field < fields; ++field) {
     if (field > 0) text += ',';
     std::string letters(random() % longest, 'x');
-    switch (random() % 8) {
+    switch (dense ? 2 : random() % 8) {
       case 0:
         if (!letters.empty()) letters[random() % letters.size()] = ',';
         text += '"' + letters + '"' + (random() % 4 == 0 ? "yz" : "");
@@ -227,34 +229,34 @@ std::string shortCutLine(std::mt19937& random) {
   return text;
 }
 
-TEST(FieldSplitter, ShortLineCutAgreesWithTheSplitterWithoutIt) {
-  if (!vectorTargets().back().cutsShortLines) GTEST_SKIP() << "no AVX-512 VBMI2";
+TEST(FieldSplitter, InlineCutsAgreeWithThePlainOnes) {
+  if (!vectorTargets().back().inlinesAvx512Cuts) GTEST_SKIP() << "no AVX-512 VBMI2";
   std::mt19937 random(11);
   std::string data;
   for (int line = 0; line < 20000; ++line) {
-    data += shortCutLine(random) + (random() % 4 == 0 ? "\r" : "\r\n");
+    data += inlineCutLine(random) + (random() % 4 == 0 ? "\r" : "\r\n");
   }
   MemoryByteSource plainSource(data, 1000);
-  MemoryByteSource shortSource(data, 1000);
+  MemoryByteSource avx512Source(data, 1000);
   LineReader plainReader;
-  LineReader shortReader;
+  LineReader avx512Reader;
   openInput(plainReader, plainSource, ",");
-  openInput(shortReader, shortSource, ",");
+  openInput(avx512Reader, avx512Source, ",");
   RecordFields plainFields;
-  RecordFields shortFields;
+  RecordFields avx512Fields;
   StringSpace plainSpace;
-  StringSpace shortSpace;
+  StringSpace avx512Space;
   for (int record = 0; !inputAtEnd(plainReader); ++record) {
-    ASSERT_FALSE(inputAtEnd(shortReader));
+    ASSERT_FALSE(inputAtEnd(avx512Reader));
     const std::string_view line = readLine(plainReader, plainSpace);
-    ASSERT_EQ(readLine(shortReader, shortSpace), line);
-    splitRecord<NoShortLineCut>(classifiedLine(plainReader), plainFields, plainSpace);
-    splitRecord<Avx512ShortLineCut>(classifiedLine(shortReader), shortFields, shortSpace);
-    ASSERT_EQ(shortFields.fieldCount, plainFields.fieldCount) << "record " << record;
-    ASSERT_EQ(shortFields.fieldLength, plainFields.fieldLength) << "record " << record;
-    ASSERT_EQ(shortSpace.heldBytes, plainSpace.heldBytes) << "record " << record;
+    ASSERT_EQ(readLine(avx512Reader, avx512Space), line);
+    splitRecord<PlainCuts>(classifiedLine(plainReader), plainFields, plainSpace);
+    splitRecord<Avx512Cuts>(classifiedLine(avx512Reader), avx512Fields, avx512Space);
+    ASSERT_EQ(avx512Fields.fieldCount, plainFields.fieldCount) << "record " << record;
+    ASSERT_EQ(avx512Fields.fieldLength, plainFields.fieldLength) << "record " << record;
+    ASSERT_EQ(avx512Space.heldBytes, plainSpace.heldBytes) << "record " << record;
   }
-  EXPECT_TRUE(inputAtEnd(shortReader));
+  EXPECT_TRUE(inputAtEnd(avx512Reader));
 }
 #endif
 

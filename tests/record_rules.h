@@ -138,8 +138,8 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
 }
 
 // The same run through the line reader and the field splitter, as the record loops drive them,
-// with short lines cut by ShortCut.
-template <class ShortCut>
+// with short lines cut by Cuts.
+template <class Cuts>
 Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
   LineReader reader;
   RecordFields fields;
@@ -149,7 +149,7 @@ Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t 
   try {
     while (!inputAtEnd(reader)) {
       const std::string_view line = readLine(reader, space);
-      splitRecord<ShortCut>(classifiedLine(reader), fields, space);
+      splitRecord<Cuts>(classifiedLine(reader), fields, space);
       Record record{std::string(line), {}, space.heldBytes};
       record.lengths.assign(fields.fieldLength.begin() + 1,
                             fields.fieldLength.begin() + 1 + fields.fieldCount);
@@ -165,11 +165,11 @@ Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t 
 // runReaderWith the short-line cut the record loops take with the vector target in use.
 inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
 #if defined(__x86_64__)
-  if (currentVectorTarget().cutsShortLines) {
-    return runReaderWith<Avx512ShortLineCut>(source, delimiter, settingsBytes);
+  if (currentVectorTarget().inlinesAvx512Cuts) {
+    return runReaderWith<Avx512Cuts>(source, delimiter, settingsBytes);
   }
 #endif
-  return runReaderWith<NoShortLineCut>(source, delimiter, settingsBytes);
+  return runReaderWith<PlainCuts>(source, delimiter, settingsBytes);
 }
 
 }  // namespace kelvo::rules

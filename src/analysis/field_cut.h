@@ -4,7 +4,6 @@
 // records make no call for it.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,7 +29,7 @@ struct FieldCut {
 constexpr int32_t SHORT_CUT = 4;
 
 // Lengths that the cuts of short lines read and write whatever the field count: takeGaps's
-// short records, and the vector lanes of the short-line cut (short_line_cut.h).
+// short records, and the vector lanes of the short-line cut (inline_cuts.h).
 constexpr size_t SHORT_LINE_LENGTHS = 16;
 
 // Entries of RecordFields::fieldLength and RecordFields::stops a line of `lineBytes` bytes needs:
@@ -40,12 +39,9 @@ constexpr size_t cutRoom(size_t lineBytes) {
   return lineBytes + 2 > SHORT_LINE_LENGTHS + 1 ? lineBytes + 2 : SHORT_LINE_LENGTHS + 1;
 }
 
-// Writes the places of the set bits of `bits` (the mask word starting at `base`) from `out` on
-// and returns the end of what it wrote.
-inline uint32_t* gatherBits(uint64_t bits, uint32_t base, uint32_t* out) {
-  for (; bits != 0; bits &= bits - 1) *out++ = base + static_cast<uint32_t>(std::countr_zero(bits));
-  return out;
-}
+// Entries past the places of a line's field ends that a gathering of its bits may write
+// (Avx512Cuts::gatherBits writes a mask word's 64 at once): stops has them too.
+constexpr size_t GATHER_SLACK = 64;
 
 // Writes the gaps between stops[0..count] as the lengths of `count` fields over those held at
 // `length` (those past `count` keep theirs); returns the sum of the lengths replaced. The held
@@ -71,10 +67,11 @@ inline int32_t takeGaps(int32_t* __restrict length, const uint32_t* __restrict s
 }
 
 // A line at a one-byte delimiter without double quotes: every delimiter bit ends a field, so the
-// fields are the gaps between the bits. The bits' places are gathered first (`stops`, with
-// cutRoom entries), a mask word at a time with no test per field, and the gaps taken after in a
-// loop the compiler turns into vector code. A delimiter that closes the line opens no field after
-// it. Returns the bytes the fields hold.
+// fields are the gaps between the bits. The bits' places are gathered first by
+// Gather::gatherBits (inline_cuts.h) into `stops`, with cutRoom + GATHER_SLACK entries, a mask
+// word at a time, and the gaps taken after in a loop the compiler turns into vector code. A
+// delimiter that closes the line opens no field after it. Returns the bytes the fields hold.
+template <class Gather>
 inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32_t* stops) {
   // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
   stops[0] = static_cast<uint32_t>(line.begin - 1);
@@ -83,10 +80,10 @@ inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32
   const size_t last = line.end / 64;
   uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
   for (; word != last; bits = line.delimiters[++word]) {
-    stop = gatherBits(bits, static_cast<uint32_t>(64 * word), stop);
+    stop = Gather::gatherBits(bits, static_cast<uint32_t>(64 * word), stop);
   }
   bits &= (uint64_t{1} << (line.end % 64)) - 1;
-  stop = gatherBits(bits, static_cast<uint32_t>(64 * last), stop);
+  stop = Gather::gatherBits(bits, static_cast<uint32_t>(64 * last), stop);
   const auto end = static_cast<uint32_t>(line.end);
   // The field after the last delimiter, unless that delimiter closes the line; an empty line is
   // one field. Without a branch: whether a line has a delimiter at all is anyone's guess.

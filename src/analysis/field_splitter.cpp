@@ -75,16 +75,17 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // yet.
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
-  if (fields.stops.size() < room) fields.stops.resize(room);
-  fields.lineRoom = std::min(fields.fieldLength.size(), fields.stops.size()) - 1;
+  if (fields.stops.size() < room + GATHER_SLACK) fields.stops.resize(room + GATHER_SLACK);
+  fields.lineRoom = std::min(fields.fieldLength.size(), fields.stops.size() - GATHER_SLACK) - 1;
 
   if (line.delimiter.size() == 1 && anyBit(line.quotes, line.begin, line.end)) {
     splitQuotedRecord(line, fields, space);
     return;
   }
   FieldCut cut{fields.fieldLength.data() + 1};
-  const int64_t held = line.delimiter.size() == 1 ? cutAtDelimiters(line, cut, fields.stops.data())
-                                                  : cutByTheRules(line, cut, space);
+  const int64_t held = line.delimiter.size() == 1
+                           ? cutAtDelimiters<PlainCuts>(line, cut, fields.stops.data())
+                           : cutByTheRules(line, cut, space);
   fields.fieldCount = cut.count();
   space.heldBytes += held - cut.replaced;
 }

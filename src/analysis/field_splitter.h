@@ -8,8 +8,8 @@
 
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
+#include "analysis/inline_cuts.h"
 #include "analysis/record_fields.h"
-#include "analysis/short_line_cut.h"
 #include "analysis/string_space.h"
 
 namespace kelvo {
@@ -32,21 +32,21 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
 void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
 // splitAnyRecord, with the commonest lines (a one-byte delimiter, room for their fields) taken
-// without its checks and cut inline by ShortCut when it takes them (short_line_cut.h); else
+// without its checks and cut inline by Cuts when it takes them (inline_cuts.h); else
 // those without a double quote by cutAtDelimiters.
-template <class ShortCut = NoShortLineCut>
+template <class Cuts = PlainCuts>
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
   if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
     FieldCut cut{fields.fieldLength.data() + 1};
     int64_t held = 0;
-    if (!ShortCut::cut(line, cut, held)) {
+    if (!Cuts::cut(line, cut, held)) {
       if (anyBit(line.quotes, line.begin, line.end)) {
         splitQuotedRecord(line, fields, space);
         return;
       }
-      held = cutAtDelimiters(line, cut, fields.stops.data());
+      held = cutAtDelimiters<Cuts>(line, cut, fields.stops.data());
     }
     fields.fieldCount = cut.count();
     space.heldBytes += held - cut.replaced;

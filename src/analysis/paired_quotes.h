@@ -1,5 +1,5 @@
 // The pairing of a line's double quotes, a mask word at a time, and the places of the field ends
-// it gives: what the paired-quote cuts share (paired_quote_cut.h, short_line_cut.h). A line
+// it gives: what the paired-quote cuts share (paired_quote_cut.h, inline_cuts.h). A line
 // qualifies when its quotes pair up at field edges: each opening quote stands at a field start
 // (the line's start or after a delimiter outside the pairs) and each closing one before such a
 // delimiter or the line's end. Then the splitting rules come down to this: the delimiters
@@ -146,6 +146,18 @@ struct PairedLanes {
   lanes.count += ends;
 }
 
+// Writes lanes 0 to count - 1 of `lengths` (count at most 16) into `cut`, which has room for 16.
+// All the lanes are written back, those past the fields as they were: the fold reads the lengths
+// straight after, and a load is not forwarded from a masked store.
+[[gnu::target(KELVO_AVX512_TARGET)]] inline void takeLaneLengths(FieldCut& cut, __m512i lengths,
+                                                                 unsigned count) {
+  const auto fields = static_cast<__mmask16>((1U << count) - 1);
+  const __m512i before = _mm512_loadu_si512(cut.first);
+  _mm512_storeu_si512(cut.first, _mm512_mask_mov_epi32(before, fields, lengths));
+  cut.replaced += _mm512_reduce_add_epi32(_mm512_maskz_mov_epi32(fields, before));
+  cut.next = cut.first + count;
+}
+
 // Cuts the line whose pairing gave `lanes` (paired, fewer than LANES field ends) into `cut` and
 // sets `held` to the bytes its fields hold. `cut` has room for LANES lengths.
 [[gnu::target(KELVO_AVX512_TARGET)]] inline void takePairedGaps(const ClassifiedText& line,
@@ -169,14 +181,9 @@ struct PairedLanes {
   const auto from = reinterpret_cast<__v16si>(
       _mm512_alignr_epi32(lanes.places, _mm512_set1_epi32(start), LANES - 1));
   const auto gaps = reinterpret_cast<__m512i>((to >> 1) - (from >> 1) - 1 - 2 * (to & 1));
-  const auto fields = static_cast<__mmask16>((1U << lanes.count) - 1);
-  // All the lanes written back, those past the fields as they were: the fold reads the lengths
-  // straight after, and a load is not forwarded from a masked store.
-  const __m512i before = _mm512_loadu_si512(cut.first);
-  _mm512_storeu_si512(cut.first, _mm512_mask_mov_epi32(before, fields, gaps));
-  cut.replaced += _mm512_reduce_add_epi32(_mm512_maskz_mov_epi32(fields, before));
-  cut.next = cut.first + lanes.count;
-  held = _mm512_reduce_add_epi32(_mm512_maskz_mov_epi32(fields, gaps));
+  takeLaneLengths(cut, gaps, lanes.count);
+  held = _mm512_reduce_add_epi32(
+      _mm512_maskz_mov_epi32(static_cast<__mmask16>((1U << lanes.count) - 1), gaps));
 }
 
 KELVO_AVX512_WARNINGS_ON

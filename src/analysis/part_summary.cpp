@@ -11,9 +11,9 @@ namespace kelvo {
 namespace {
 
 // Reads the records of the part into the summary's table, count and spaceNeeded, with short
-// lines cut by ShortCut (short_line_cut.h). Inline into the functions below, so that each is
+// lines cut by Cuts (inline_cuts.h). Inline into the functions below, so that each is
 // compiled for the processors its cut runs on.
-template <class ShortCut>
+template <class Cuts>
 [[gnu::always_inline]] inline void summarizeRecords(LineReader& reader, RecordFields& fields,
                                                     StringSpace& space, PartSummary& summary) {
   int64_t spaceNeeded = 0;
@@ -21,8 +21,8 @@ template <class ShortCut>
     const int64_t heldBefore = space.heldBytes;
     const std::string_view line = readLine(reader, space);
     spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
-    splitRecord<ShortCut>(classifiedLine(reader), fields, space);
-    addRecord<ShortCut::FOLD_FIELDS>(summary.table, fields);
+    splitRecord<Cuts>(classifiedLine(reader), fields, space);
+    addRecord<Cuts::FOLD_FIELDS>(summary.table, fields);
     ++summary.records;
   }
   summary.spaceNeeded = spaceNeeded;
@@ -30,13 +30,13 @@ template <class ShortCut>
 
 void summarizeRecordsPlain(LineReader& reader, RecordFields& fields, StringSpace& space,
                            PartSummary& summary) {
-  summarizeRecords<NoShortLineCut>(reader, fields, space, summary);
+  summarizeRecords<PlainCuts>(reader, fields, space, summary);
 }
 
 #if defined(__x86_64__)
-KELVO_SHORT_LINE_LOOP void summarizeRecordsAvx512(LineReader& reader, RecordFields& fields,
-                                                  StringSpace& space, PartSummary& summary) {
-  summarizeRecords<Avx512ShortLineCut>(reader, fields, space, summary);
+KELVO_AVX512_CUTS_LOOP void summarizeRecordsAvx512(LineReader& reader, RecordFields& fields,
+                                                   StringSpace& space, PartSummary& summary) {
+  summarizeRecords<Avx512Cuts>(reader, fields, space, summary);
 }
 #endif
 
@@ -50,7 +50,7 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   resetTable(summary.table);
   summary.records = 0;
 #if defined(__x86_64__)
-  if (currentVectorTarget().cutsShortLines) {
+  if (currentVectorTarget().inlinesAvx512Cuts) {
     summarizeRecordsAvx512(reader, fields, space, summary);
   } else {
     summarizeRecordsPlain(reader, fields, space, summary);

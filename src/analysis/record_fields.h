@@ -13,8 +13,9 @@ struct RecordFields {
   std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
   // The splitter's working room: the places where the fields of the line being split end.
   std::vector<uint32_t> stops;
-  // Lines shorter than this many bytes have room in fieldLength and stops (cutRoom); the
-  // splitter sets it when it makes room, so that the commonest lines need one test, not two.
+  // Lines shorter than this many bytes have room in fieldLength and stops (cutRoom, and
+  // GATHER_SLACK more in stops); the splitter sets it when it makes room, so that the commonest
+  // lines need one test, not two.
   size_t lineRoom = 0;
 };
 

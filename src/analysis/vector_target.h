@@ -14,8 +14,8 @@ struct VectorTarget {
   const char* name;
   ClassifyWords classify;
   PairedQuoteCut cutPairedQuotes;
-  // The record loops take Avx512ShortLineCut (short_line_cut.h), else NoShortLineCut.
-  bool cutsShortLines;
+  // The record loops take Avx512Cuts (inline_cuts.h), else PlainCuts.
+  bool inlinesAvx512Cuts;
 };
 
 namespace detail {

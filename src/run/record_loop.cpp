@@ -57,9 +57,9 @@ bool askQuit(RecordLoop& loop) {
 
 namespace {
 
-// The loop, with short lines cut by ShortCut (short_line_cut.h). Inline into the functions below,
+// The loop, with the inline cuts of Cuts (inline_cuts.h). Inline into the functions below,
 // so that each is compiled for the processors its cut runs on.
-template <class ShortCut>
+template <class Cuts>
 [[gnu::always_inline]] inline bool takeRecordsWith(RecordLoop& loop) {
   LoopScreen& screen = loop.screen;
   LineReader& reader = loop.reader;
@@ -71,8 +71,8 @@ template <class ShortCut>
     ++loop.recordsRead;
     screen.progress = Progress::Counted;
     const std::string_view line = readLine(reader, space);
-    splitRecord<ShortCut>(classifiedLine(reader), fields, space);
-    addRecord<ShortCut::FOLD_FIELDS>(table, fields);
+    splitRecord<Cuts>(classifiedLine(reader), fields, space);
+    addRecord<Cuts::FOLD_FIELDS>(table, fields);
     screen.progress = Progress::Folded;
     drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
     if (drawBudget < 0) {
@@ -90,11 +90,11 @@ template <class ShortCut>
   return true;
 }
 
-bool takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<NoShortLineCut>(loop); }
+bool takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<PlainCuts>(loop); }
 
 #if defined(__x86_64__)
-KELVO_SHORT_LINE_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
-  return takeRecordsWith<Avx512ShortLineCut>(loop);
+KELVO_AVX512_CUTS_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
+  return takeRecordsWith<Avx512Cuts>(loop);
 }
 #endif
 
@@ -102,7 +102,7 @@ KELVO_SHORT_LINE_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
 
 bool takeRecords(RecordLoop& loop) {
 #if defined(__x86_64__)
-  if (currentVectorTarget().cutsShortLines) return takeRecordsAvx512(loop);
+  if (currentVectorTarget().inlinesAvx512Cuts) return takeRecordsAvx512(loop);
 #endif
   return takeRecordsPlain(loop);
 }
