@@ -6,7 +6,6 @@
 // outside the pairs end the fields, and a quoted field loses its two quotes.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,12 +26,6 @@ struct PairedWord {
   uint64_t afterClose;  // the bits just after a closing quote
 };
 
-// The bits of a mask word below place `n` of the word (n may lie outside it).
-inline uint64_t bitsBelow(int64_t n) {
-  const auto bits = static_cast<unsigned>(std::clamp<int64_t>(n, 0, 64));
-  return bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
-}
-
 // The pairing, walked a mask word at a time from the word of the line's start:
 // - a quote at a field start (after any delimiter) is taken for an opening one, any other for
 //   a closing one; the closing bits less the opening ones, subtracted as one number across the
@@ -47,6 +40,8 @@ class QuotePairing {
       : line_(line),
         word_(line.begin / 64),
         last_((line.end - 1) / 64),
+        inLine_(~uint64_t{0} << (line.begin % 64)),
+        lastInLine_(line.end % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (line.end % 64)) - 1),
         afterDelimiter_(uint64_t{1} << (line.begin % 64)) {}  // the line's start opens a field
 
   bool more() const { return word_ <= last_; }
@@ -54,9 +49,9 @@ class QuotePairing {
   uint32_t base() const { return static_cast<uint32_t>(word_ * 128); }
 
   PairedWord next() {
-    const auto bit0 = static_cast<int64_t>(64 * word_);
-    const uint64_t inLine = bitsBelow(static_cast<int64_t>(line_.end) - bit0) &
-                            ~bitsBelow(static_cast<int64_t>(line_.begin) - bit0);
+    // Chosen without a branch: how many words a line spans is anyone's guess.
+    const uint64_t upToTheEnd = word_ < last_ ? ~uint64_t{0} : word_ == last_ ? lastInLine_ : 0;
+    const uint64_t inLine = inLine_ & upToTheEnd;
     const uint64_t quotes = line_.quotes[word_] & inLine;
     const uint64_t delimiters = line_.delimiters[word_] & inLine;
     const uint64_t opening = quotes & ((delimiters << 1) | afterDelimiter_);
@@ -72,6 +67,7 @@ class QuotePairing {
     afterDelimiter_ = delimiters >> 63;
     afterClosing_ = closing >> 63;
     stretchCarry_ = stretches >> 63;
+    inLine_ = ~uint64_t{0};
     ++word_;
     return {delimiters & ~stretches, afterClose};
   }
@@ -84,6 +80,8 @@ class QuotePairing {
   const ClassifiedText& line_;
   size_t word_;
   const size_t last_;
+  uint64_t inLine_;  // the bits of the word from the line's start on
+  const uint64_t lastInLine_;
   uint64_t afterDelimiter_;
   uint64_t afterClosing_ = 0;
   uint64_t stretchCarry_ = 0;
