@@ -87,10 +87,11 @@ struct Avx512Cuts {
   }
 
  private:
-  // Bytes 16 * QUARTER to 16 * QUARTER + 15 of `bytes`, widened into 32-bit lanes, plus `base`.
+  // Bytes 16 * QUARTER to 16 * QUARTER + 15 of `bytes`, widened into 32-bit lanes, plus `base`
+  // (a multiple of 64, above the bytes' places within a word).
   template <int QUARTER>
   [[gnu::target(KELVO_AVX512_TARGET)]] static __m512i widened(__m512i bytes, __m512i base) {
-    return _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, QUARTER)), base);
+    return _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, QUARTER)), base);
   }
 
   // Byte i holds i.
