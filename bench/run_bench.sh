@@ -84,7 +84,10 @@ printf '%-8s %-16s %9s %9s %9s\n' shape program seconds MB/s "x kelvo"
 for shape in $SHAPES; do
   file="$DATA_DIR/$shape.csv"
   [ -f "$file" ] || "$BUILD/gen_data" "$shape" "$SIZE_MB" "$file"
-  cat "$file" >/dev/null  # into the page cache
+  # Written out first, so that the kernel's write-back of a new file does not share the
+  # processors with the first runs; then read into the page cache.
+  sync "$file"
+  cat "$file" >/dev/null
   mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')
   # The programs take turns, run by run, so that a slow spell of a shared machine falls on all
   # of them alike rather than on the runs of one.
