@@ -138,7 +138,7 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
 }
 
 // The same run through the line reader and the field splitter, as the record loops drive them,
-// with short lines cut by Cuts.
+// with the inline cuts of Cuts.
 template <class Cuts>
 Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
   LineReader reader;
@@ -162,7 +162,7 @@ Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t 
   return outcome;
 }
 
-// runReaderWith the short-line cut the record loops take with the vector target in use.
+// runReaderWith the inline cuts the record loops take with the vector target in use.
 inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
 #if defined(__x86_64__)
   if (currentVectorTarget().inlinesAvx512Cuts) {

@@ -10,12 +10,12 @@ namespace kelvo {
 
 namespace {
 
-// Reads the records of the part into the summary's table, count and spaceNeeded, with short
-// lines cut by Cuts (inline_cuts.h). Inline into the functions below, so that each is
-// compiled for the processors its cut runs on.
+// Reads the records of the part into the summary's table, count and spaceNeeded, with the
+// inline cuts of Cuts (inline_cuts.h). Inline into the functions below, so that each is
+// compiled for the processors its cuts run on.
 template <class Cuts>
-[[gnu::always_inline]] inline void summarizeRecords(LineReader& reader, RecordFields& fields,
-                                                    StringSpace& space, PartSummary& summary) {
+[[gnu::always_inline]] inline void summarizeRecordsWith(LineReader& reader, RecordFields& fields,
+                                                        StringSpace& space, PartSummary& summary) {
   int64_t spaceNeeded = 0;
   while (!inputAtEnd(reader)) {
     const int64_t heldBefore = space.heldBytes;
@@ -30,15 +30,26 @@ template <class Cuts>
 
 void summarizeRecordsPlain(LineReader& reader, RecordFields& fields, StringSpace& space,
                            PartSummary& summary) {
-  summarizeRecords<PlainCuts>(reader, fields, space, summary);
+  summarizeRecordsWith<PlainCuts>(reader, fields, space, summary);
 }
 
 #if defined(__x86_64__)
 KELVO_AVX512_CUTS_LOOP void summarizeRecordsAvx512(LineReader& reader, RecordFields& fields,
                                                    StringSpace& space, PartSummary& summary) {
-  summarizeRecords<Avx512Cuts>(reader, fields, space, summary);
+  summarizeRecordsWith<Avx512Cuts>(reader, fields, space, summary);
 }
 #endif
+
+void summarizeRecords(LineReader& reader, RecordFields& fields, StringSpace& space,
+                      PartSummary& summary) {
+#if defined(__x86_64__)
+  if (currentVectorTarget().inlinesAvx512Cuts) {
+    summarizeRecordsAvx512(reader, fields, space, summary);
+    return;
+  }
+#endif
+  summarizeRecordsPlain(reader, fields, space, summary);
+}
 
 }  // namespace
 
@@ -49,15 +60,7 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   fields.fieldCount = 0;
   resetTable(summary.table);
   summary.records = 0;
-#if defined(__x86_64__)
-  if (currentVectorTarget().inlinesAvx512Cuts) {
-    summarizeRecordsAvx512(reader, fields, space, summary);
-  } else {
-    summarizeRecordsPlain(reader, fields, space, summary);
-  }
-#else
-  summarizeRecordsPlain(reader, fields, space, summary);
-#endif
+  summarizeRecords(reader, fields, space, summary);
   const FieldLengthTable& table = summary.table;
   const int32_t most = table.mostFields;
   summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);

@@ -1,5 +1,5 @@
 // The vector code for each kind of processor: the byte classifier's, the paired-quote cut's and
-// which short-line cut the record loops take, chosen together once at start for the processor
+// which inline cuts the record loops take, chosen together once at start for the processor
 // the program runs on, the widest it has.
 #pragma once
 

@@ -58,7 +58,7 @@ bool askQuit(RecordLoop& loop) {
 namespace {
 
 // The loop, with the inline cuts of Cuts (inline_cuts.h). Inline into the functions below,
-// so that each is compiled for the processors its cut runs on.
+// so that each is compiled for the processors its cuts run on.
 template <class Cuts>
 [[gnu::always_inline]] inline bool takeRecordsWith(RecordLoop& loop) {
   LoopScreen& screen = loop.screen;
