@@ -61,17 +61,18 @@ std::vector<VectorTarget> highwayTargets() {
   const int64_t here = hwy::SupportedTargets();
 #if HWY_TARGETS & HWY_SSE4
   if (here & HWY_SSE4)
-    targets.push_back({"highway-sse4", N_SSE4::classifyWords, cutPairedQuotesPlain, false});
+    targets.push_back({"highway-sse4", N_SSE4::classifyWords, findFieldEndsPlain, LoopCopy::Plain});
 #endif
 #if HWY_TARGETS & HWY_AVX2
   if (here & HWY_AVX2)
-    targets.push_back({"highway-avx2", N_AVX2::classifyWords, cutPairedQuotesPlain, false});
+    targets.push_back({"highway-avx2", N_AVX2::classifyWords, findFieldEndsPlain, LoopCopy::Plain});
 #endif
 #if HWY_TARGETS & HWY_AVX3
   if (here & HWY_AVX3)
-    targets.push_back({"highway-avx3", N_AVX3::classifyWords, cutPairedQuotesPlain, false});
+    targets.push_back({"highway-avx3", N_AVX3::classifyWords, findFieldEndsPlain, LoopCopy::Plain});
 #endif
-  targets.push_back({"highway-dispatched", classifyDispatched, cutPairedQuotesPlain, false});
+  targets.push_back(
+      {"highway-dispatched", classifyDispatched, findFieldEndsPlain, LoopCopy::Plain});
   return targets;
 }
 

@@ -17,9 +17,9 @@ void mergeParts(benchmark::State& state) {
   RecordFields part;
   part.fieldCount = positions;
   part.fieldLength.assign(static_cast<size_t>(positions) + 1, 3);
-  addRecord(summary.table, part);
+  addRecord<PLAIN_LANES>(summary.table, part);
   part.fieldCount = positions / 2;  // a shorter record: the merge zeroes positions after it
-  addRecord(summary.table, part);
+  addRecord<PLAIN_LANES>(summary.table, part);
   summary.records = 2;
   summary.lastLength = part.fieldLength;
   summary.lastFieldCount = positions / 2;

@@ -1,52 +1,30 @@
 // The record loop the program runs: read lines, split them, fold them into the table, with the
 // progress screen drawn into a memory console and the keyboard polled after every record, over
-// about 64 MB of generated CR LF data of three shapes, from memory.
+// 32 MB of each shape of benchmark data (shapes.h), from memory, on every vector target this
+// processor runs. `--benchmark_filter=narrow/avx2` picks one.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 #include "analysis/field_length_table.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
+#include "analysis/vector_target.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
 #include "output/text_console.h"
 #include "run/record_loop.h"
+#include "shapes.h"
 
 namespace kelvo {
 namespace {
 
-constexpr size_t DATA_BYTES = 64u << 20;
+constexpr size_t DATA_BYTES = 32u << 20;
 constexpr int64_t SETTINGS_BYTES = 12;  // a file name and a one-character delimiter
 
-// Lines of `fieldsLow` to `fieldsHigh` fields of 0 to 2 * averageField bytes; every
-// `quoteEvery`-th field (0: none) is quoted and holds a delimiter.
-std::string generate(int fieldsLow, int fieldsHigh, int averageField, int quoteEvery) {
-  std::mt19937 random(42);
-  std::uniform_int_distribution<int> fieldCount(fieldsLow, fieldsHigh);
-  std::uniform_int_distribution<int> fieldSize(0, 2 * averageField);
-  std::string data;
-  data.reserve(DATA_BYTES + 4096);
-  int field = 0;
-  while (data.size() < DATA_BYTES) {
-    const int count = fieldCount(random);
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) data += ',';
-      const int size = fieldSize(random);
-      if (quoteEvery != 0 && ++field % quoteEvery == 0) {
-        data += '"' + std::string(size / 2, 'q') + ',' + std::string(size / 2, 'q') + '"';
-      } else {
-        for (int c = 0; c < size; ++c) data += static_cast<char>('a' + random() % 26);
-      }
-    }
-    data += "\r\n";
-  }
-  return data;
-}
-
-void runPipeline(benchmark::State& state, const std::string& data) {
+void runPipeline(benchmark::State& state, const std::string& data, const VectorTarget& target) {
+  useVectorTarget(target);
   MemoryDisplay display;
   MemoryKeyboard keyboard{display};  // no key is ever waiting
   int64_t records = 0;
@@ -73,29 +51,23 @@ void runPipeline(benchmark::State& state, const std::string& data) {
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-// About 10 fields and 100 bytes a line; one field in seven quoted around a delimiter.
-void typicalCsv(benchmark::State& state) {
-  static const std::string data = generate(8, 12, 8, 7);
-  runPipeline(state, data);
-}
-
-// 1 to 3 fields, about 12 bytes a line.
-void narrow(benchmark::State& state) {
-  static const std::string data = generate(1, 3, 4, 0);
-  runPipeline(state, data);
-}
-
-// 300 short fields a line.
-void wide(benchmark::State& state) {
-  static const std::string data = generate(300, 300, 2, 0);
-  runPipeline(state, data);
-}
-
-BENCHMARK(typicalCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(narrow)->Unit(benchmark::kMillisecond);
-BENCHMARK(wide)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 }  // namespace kelvo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using namespace kelvo;
+  for (const bench::Shape& shape : bench::SHAPES) {
+    auto* data = new std::string;  // lives as long as the benchmarks
+    bench::appendShape(*data, shape, DATA_BYTES);
+    for (const VectorTarget& target : vectorTargets()) {
+      benchmark::RegisterBenchmark(
+          (std::string(shape.name) + "/" + target.name).c_str(),
+          [data, target](benchmark::State& state) { runPipeline(state, *data, target); })
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -27,7 +27,7 @@ void foldRecords(benchmark::State& state) {
   for (auto _ : state) {
     fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records % 17);
     ++records;
-    addRecord(table, fields);
+    addRecord<PLAIN_LANES>(table, fields);
     if (draw) {
       showRecordCounter(console, records);
       showFieldTable(console, drawn, table);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "every_target.h"
@@ -18,14 +19,19 @@ TEST(ByteClassifier, StartsWithTheBestTargetAndOffersThePlainOne) {
   EXPECT_STREQ(targets.front().name, "plain");
   EXPECT_STREQ(currentVectorTarget().name, targets.back().name);
   EXPECT_EQ(currentVectorTarget().classify, targets.back().classify);
-  EXPECT_EQ(currentVectorTarget().cutPairedQuotes, targets.back().cutPairedQuotes);
-#if defined(__x86_64__)
+  EXPECT_EQ(currentVectorTarget().findFieldEnds, targets.back().findFieldEnds);
+  EXPECT_EQ(targets.front().loops, LoopCopy::Plain);
+#if defined(KELVO_MAX_VECTOR_TARGET)
+  // A build capped at a target offers none wider (on a processor that runs it, that one last).
+  EXPECT_TRUE(std::none_of(targets.begin(), targets.end() - 1, [](const VectorTarget& target) {
+    return std::string_view(target.name) == KELVO_MAX_VECTOR_TARGET;
+  }));
+#elif defined(__x86_64__)
   EXPECT_GE(targets.size(), 2u);  // SSE2 at least
   if (__builtin_cpu_supports("avx512vbmi2")) {
     EXPECT_STREQ(targets.back().name, "avx512vbmi2");
-    EXPECT_TRUE(targets.back().inlinesAvx512Cuts);
+    EXPECT_EQ(targets.back().loops, LoopCopy::Avx512);
   }
-  EXPECT_FALSE(targets.front().inlinesAvx512Cuts);
 #elif defined(__aarch64__)
   EXPECT_STREQ(targets.back().name, "neon");
 #endif

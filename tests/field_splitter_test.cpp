@@ -12,6 +12,7 @@
 #include "base/limits.h"
 #include "every_target.h"
 #include "memory_byte_source.h"
+#include "record_rules.h"
 
 namespace kelvo {
 namespace {
@@ -193,15 +194,13 @@ struct RunOfRecords {
   }
 };
 
-#if defined(__x86_64__)
-// The AVX-512 cuts give what the plain ones give: the field count, every held length (those past
-// the fields too) and the held bytes. The lines run from empty to past the short-line cut's
-// three mask words, with up to 20 fields (it takes 15), dense or not, closing delimiters among
-// them, at every place in a mask word; one in ten has up to 400 fields of 0 to 2 bytes and no
-// quotes, for the gathering of dense mask words. In the others some fields are quoted (empty,
-// holding delimiters, or followed by letters, which the cut does not take) and some hold a quote
-// inside; 00h bytes now and then send a line the long way.
-std::string inlineCutLine(std::mt19937& random) {
+// Lines cut from their field ends on every target give what the rules give: the field count,
+// every held length (those past the fields too) and the held bytes. The lines run from empty to
+// several mask words, with up to 20 fields, dense or not, closing delimiters among them, at every
+// place in a mask word; one in ten has up to 400 fields of 0 to 2 bytes, for dense mask words.
+// In the others some fields are quoted (empty, holding delimiters, or followed by letters, which
+// do not pair up) and some hold a quote inside; 00h bytes now and then send a line the long way.
+std::string quotedLine(std::mt19937& random) {
   const bool dense = random() % 10 == 0;
   const unsigned fields = 1 + random() % (dense ? 400 : 20);
   const unsigned longest = dense ? 1 + random() % 3 : random() % 2 == 0 ? 4 : 14;
@@ -229,36 +228,23 @@ std::string inlineCutLine(std::mt19937& random) {
   return text;
 }
 
-TEST(FieldSplitter, InlineCutsAgreeWithThePlainOnes) {
-  if (!vectorTargets().back().inlinesAvx512Cuts) GTEST_SKIP() << "no AVX-512 VBMI2";
+TEST(FieldSplitter, CutsFromFieldEndsAsTheRulesDo) {
   std::mt19937 random(11);
   std::string data;
   for (int line = 0; line < 20000; ++line) {
-    data += inlineCutLine(random) + (random() % 4 == 0 ? "\r" : "\r\n");
+    data += quotedLine(random) + (random() % 4 == 0 ? "\r" : "\r\n");
   }
-  MemoryByteSource plainSource(data, 1000);
-  MemoryByteSource avx512Source(data, 1000);
-  LineReader plainReader;
-  LineReader avx512Reader;
-  openInput(plainReader, plainSource, ",");
-  openInput(avx512Reader, avx512Source, ",");
-  RecordFields plainFields;
-  RecordFields avx512Fields;
-  StringSpace plainSpace;
-  StringSpace avx512Space;
-  for (int record = 0; !inputAtEnd(plainReader); ++record) {
-    ASSERT_FALSE(inputAtEnd(avx512Reader));
-    const std::string_view line = readLine(plainReader, plainSpace);
-    ASSERT_EQ(readLine(avx512Reader, avx512Space), line);
-    splitRecord<PlainCuts>(classifiedLine(plainReader), plainFields, plainSpace);
-    splitRecord<Avx512Cuts>(classifiedLine(avx512Reader), avx512Fields, avx512Space);
-    ASSERT_EQ(avx512Fields.fieldCount, plainFields.fieldCount) << "record " << record;
-    ASSERT_EQ(avx512Fields.fieldLength, plainFields.fieldLength) << "record " << record;
-    ASSERT_EQ(avx512Space.heldBytes, plainSpace.heldBytes) << "record " << record;
-  }
-  EXPECT_TRUE(inputAtEnd(avx512Reader));
+  const rules::Outcome expected = rules::run(data, ",", 12);
+  ASSERT_EQ(expected.failure, 0);
+  forEveryTarget([&] {
+    MemoryByteSource source(data, 1000);
+    const rules::Outcome outcome = rules::runReader(source, ",", 12);
+    ASSERT_EQ(outcome.records.size(), expected.records.size());
+    for (size_t record = 0; record < expected.records.size(); ++record) {
+      ASSERT_EQ(outcome.records[record], expected.records[record]) << "record " << record;
+    }
+  });
 }
-#endif
 
 TEST(FieldSplitter, FirstRecordFitsTheStringSpaceUpTo32759Bytes) {
   EXPECT_EQ(RunOfRecords().record(std::string(32759, 'x')), 0);

@@ -89,7 +89,7 @@ void drawAfterEveryRecord(const std::string& data, auto&& atRecord) {
   for (int64_t record = 1; !inputAtEnd(reader); ++record) {
     showRecordCounter(console, record);
     splitRecord(readLine(reader, space), ",", fields, space);
-    addRecord(table, fields);
+    addRecord<PLAIN_LANES>(table, fields);
     TableOnScreen nothingDrawn;
     showFieldTable(console, nothingDrawn, table);
     atRecord(record, console);

@@ -11,6 +11,7 @@
 
 #include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
+#include "analysis/loop_copies.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
 #include "analysis/vector_target.h"
@@ -138,38 +139,35 @@ inline Outcome run(std::string_view data, const std::string& delimiter, int64_t 
 }
 
 // The same run through the line reader and the field splitter, as the record loops drive them,
-// with the inline cuts of Cuts.
-template <class Cuts>
-Outcome runReaderWith(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
+// in the copy of the loops the vector target in use runs (loop_copies.h).
+struct ReaderRun {
+  template <int32_t W>
+  [[gnu::always_inline]] static void run(LineReader& reader, RecordFields& fields,
+                                         StringSpace& space, Outcome& outcome) {
+    while (!inputAtEnd(reader)) {
+      const std::string_view line = readLine(reader, space);
+      splitRecord<W>(classifiedLine(reader), fields, space);
+      Record record{std::string(line), {}, space.heldBytes};
+      record.lengths.assign(fields.fieldLength.begin() + 1,
+                            fields.fieldLength.begin() + 1 + fields.fieldCount);
+      outcome.records.push_back(record);
+    }
+  }
+};
+
+inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
   LineReader reader;
   RecordFields fields;
   StringSpace space{settingsBytes};
   Outcome outcome;
   openInput(reader, source, delimiter);
   try {
-    while (!inputAtEnd(reader)) {
-      const std::string_view line = readLine(reader, space);
-      splitRecord<Cuts>(classifiedLine(reader), fields, space);
-      Record record{std::string(line), {}, space.heldBytes};
-      record.lengths.assign(fields.fieldLength.begin() + 1,
-                            fields.fieldLength.begin() + 1 + fields.fieldCount);
-      outcome.records.push_back(record);
-    }
+    runLoopCopy<ReaderRun>(reader, fields, space, outcome);
   } catch (const Failure& failure) {
     outcome.failure = failure.code;
   }
   closeInput(reader);
   return outcome;
-}
-
-// runReaderWith the inline cuts the record loops take with the vector target in use.
-inline Outcome runReader(ByteSource& source, const std::string& delimiter, int64_t settingsBytes) {
-#if defined(__x86_64__)
-  if (currentVectorTarget().inlinesAvx512Cuts) {
-    return runReaderWith<Avx512Cuts>(source, delimiter, settingsBytes);
-  }
-#endif
-  return runReaderWith<PlainCuts>(source, delimiter, settingsBytes);
 }
 
 }  // namespace kelvo::rules

@@ -186,10 +186,10 @@ bool classifyBytes(const char* data, size_t size, char delimiter, const MaskWord
 
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter) {
   const size_t words = size / 64 + 1;
-  if (masks.lineEnds.size() < words + SPARE_MASK_WORDS) {
-    masks.lineEnds.resize(words + SPARE_MASK_WORDS);
-    masks.delimiters.resize(words + SPARE_MASK_WORDS);
-    masks.quotes.resize(words + SPARE_MASK_WORDS);
+  if (masks.lineEnds.size() < words) {
+    masks.lineEnds.resize(words);
+    masks.delimiters.resize(words);
+    masks.quotes.resize(words);
   }
   const MaskWords out{masks.lineEnds.data(), masks.delimiters.data(), masks.quotes.data()};
   if (size % 64 == 0)

@@ -45,7 +45,7 @@ struct ByteMasks {
 
 // Classifies data[0..size) into `masks` (made larger when needed) as classifyBytes does, and
 // keeps words 0 to size / 64 valid: so the bit of position `size` exists, clear, for a walker
-// to read or a sentinel to set. SPARE_MASK_WORDS words after those exist too, their bits any.
+// to read or a sentinel to set.
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter);
 
 }  // namespace kelvo

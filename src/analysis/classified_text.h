@@ -9,19 +9,21 @@
 
 namespace kelvo {
 
-// Mask words kept past the word of a text's end, for the short-line cut's reads: it reads a
-// fixed number of words from the word of the text's start.
-constexpr size_t SPARE_MASK_WORDS = 2;
+struct FieldEnds;
 
 struct ClassifiedText {
   const char* bytes = nullptr;  // the classified buffer: bit i of the masks stands for bytes[i]
   const uint64_t* delimiters = nullptr;
   const uint64_t* quotes = nullptr;
   // The text is bytes[begin..end); the mask words can be read from the word of bit `begin` to
-  // SPARE_MASK_WORDS past the word of bit `end`.
+  // the word of bit `end`.
   size_t begin = 0;
   size_t end = 0;
   std::string_view delimiter;  // the delimiter whose first byte `delimiters` marks
+  // The field ends of the buffer (field_ends.h), when the text can be cut from them: it is a line
+  // at a one-byte delimiter other than the double quote, and its line end is the first bit of
+  // the buffer's lineEnds from its start on (the field ends are found from them).
+  const FieldEnds* fieldEnds = nullptr;
 
   std::string_view text() const { return {bytes + begin, end - begin}; }
 };

@@ -1,13 +1,18 @@
-// Cutting a classified line into field lengths: the lengths go straight into RecordFields over
-// the lengths held before, and the commonest line, one without double quotes at a one-byte
-// delimiter, is cut by walking its delimiter bits. Inline, so that the record loop's plain
-// records make no call for it.
+// Cutting a line into field lengths from the field ends of its buffer (field_ends.h): the line's
+// fields are the gaps between its run of places, the lengths go straight into RecordFields over
+// the lengths held before. Inline, so that the record loops make no call for it and each copy of
+// them (record_loops.h) computes the lanes in the widest vectors its processors have.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/classified_text.h"
+#include "analysis/field_ends.h"
+#include "analysis/field_length_table.h"
+#include "analysis/lanes.h"
 
 namespace kelvo {
 
@@ -24,78 +29,83 @@ struct FieldCut {
   int32_t count() const { return static_cast<int32_t>(next - first); }
 };
 
-// Records of up to this many fields take their gaps in one stretch of code without branches:
-// short lines vary in their field count, and the vector loop's set-up and tail would branch on it.
-constexpr int32_t SHORT_CUT = 4;
-
-// Lengths that the cuts of short lines read and write whatever the field count: takeGaps's
-// short records, and the vector lanes of the short-line cut (inline_cuts.h).
-constexpr size_t SHORT_LINE_LENGTHS = 16;
-
-// Entries of RecordFields::fieldLength and RecordFields::stops a line of `lineBytes` bytes needs:
-// it has at most lineBytes + 1 fields, and the cuts of short lines read and write
-// SHORT_LINE_LENGTHS whatever the count.
+// Entries of RecordFields::fieldLength a line of `lineBytes` bytes needs: it has at most
+// lineBytes + 1 fields, and a cut in one step (as the fold, field_length_table.h) writes
+// FOLD_FIELDS whatever the count.
 constexpr size_t cutRoom(size_t lineBytes) {
-  return lineBytes + 2 > SHORT_LINE_LENGTHS + 1 ? lineBytes + 2 : SHORT_LINE_LENGTHS + 1;
+  return lineBytes + 2 > FOLD_FIELDS + 1 ? lineBytes + 2 : FOLD_FIELDS + 1;
 }
 
-// Entries past the places of a line's field ends that a gathering of its bits may write
-// (Avx512Cuts::gatherBits writes a mask word's 64 at once): stops has them too.
-constexpr size_t GATHER_SLACK = 64;
-
-// Writes the gaps between stops[0..count] as the lengths of `count` fields over those held at
-// `length` (those past `count` keep theirs); returns the sum of the lengths replaced. The held
-// texts take at most STRING_SPACE bytes, so that sum fits 32 bits; the loop for longer records
-// is one the compiler turns into vector code.
-inline int32_t takeGaps(int32_t* __restrict length, const uint32_t* __restrict stops,
-                        int32_t count) {
-  int32_t replaced = 0;
-  if (count <= SHORT_CUT) {
-    for (int32_t i = 0; i < SHORT_CUT; ++i) {
-      const bool taken = i < count;
-      const auto gap = static_cast<int32_t>(stops[i + 1] - stops[i] - 1);
-      replaced += taken ? length[i] : 0;
-      length[i] = taken ? gap : length[i];
-    }
-    return replaced;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    replaced += length[i];
-    length[i] = static_cast<int32_t>(stops[i + 1] - stops[i] - 1);
-  }
-  return replaced;
+// The gap between two field ends, as a length: each place is doubled, plus one when a closing
+// quote stands before it (its field was quoted and loses its two quotes). Places count from -2
+// (a field end just before a line at the start of its buffer), so the arithmetic is signed.
+template <class Number>
+inline Number gapBetween(Number from, Number to) {
+  return (to >> 1) - (from >> 1) - 1 - 2 * (to & 1);
 }
 
-// A line at a one-byte delimiter without double quotes: every delimiter bit ends a field, so the
-// fields are the gaps between the bits. The bits' places are gathered first by
-// Gather::gatherBits (inline_cuts.h) into `stops`, with cutRoom + GATHER_SLACK entries, a mask
-// word at a time, and the gaps taken after in a loop the compiler turns into vector code. A
-// delimiter that closes the line opens no field after it. Returns the bytes the fields hold.
-template <class Gather>
-inline int64_t cutAtDelimiters(const ClassifiedText& line, FieldCut& cut, uint32_t* stops) {
-  // stops[0] stands for a delimiter just before the line, so that field 1 is a gap like the rest.
-  stops[0] = static_cast<uint32_t>(line.begin - 1);
-  uint32_t* stop = stops + 1;
-  size_t word = line.begin / 64;
-  const size_t last = line.end / 64;
-  uint64_t bits = line.delimiters[word] & (~uint64_t{0} << (line.begin % 64));
-  for (; word != last; bits = line.delimiters[++word]) {
-    stop = Gather::gatherBits(bits, static_cast<uint32_t>(64 * word), stop);
+// A line of at most N fields, cut in one step in vectors of W lanes: the gaps between
+// places[-1..N) (the line's start standing for places[-1]) go into cut.first[0..N), those past
+// `count` unchanged. Returns what the held bytes change by.
+template <int32_t N, int32_t W>
+inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
+  constexpr int32_t STEP = N < W ? N : W;
+  Lanes<STEP> change{};
+  for (int32_t at = 0; at < N; at += STEP) {
+    Lanes<STEP> from = loadLanes<STEP>(places + at - 1);
+    if (at == 0) from[0] = start;
+    const Lanes<STEP> gaps = gapBetween(from, loadLanes<STEP>(places + at));
+    const Lanes<STEP> before = loadLanes<STEP>(cut.first + at);
+    const Lanes<STEP> after = countingLanes<STEP>(at) < count ? gaps : before;
+    storeLanes<STEP>(cut.first + at, after);
+    change += after - before;
   }
-  bits &= (uint64_t{1} << (line.end % 64)) - 1;
-  stop = Gather::gatherBits(bits, static_cast<uint32_t>(64 * last), stop);
-  const auto end = static_cast<uint32_t>(line.end);
-  // The field after the last delimiter, unless that delimiter closes the line; an empty line is
-  // one field. Without a branch: whether a line has a delimiter at all is anyone's guess.
-  const bool lastField = (stop[-1] + 1 != end) | (stop == stops + 1);
-  *stop = end;
-  stop += static_cast<int>(lastField);
-  const auto count = static_cast<int32_t>(stop - stops - 1);
-  cut.replaced += takeGaps(cut.first, stops, count);
   cut.next = cut.first + count;
-  // Places count modulo 2^32 (stops[0] wraps for a line at the start of its buffer); their
-  // differences are exact.
-  return static_cast<int64_t>(static_cast<uint32_t>(stop[-1] - stops[0])) - count;
+  return sumOfLanes(change);
+}
+
+// A line of any number of fields: the gaps in a loop the compiler turns into vector code.
+// Returns what the held bytes change by.
+inline int64_t cutInLoop(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
+  int32_t* const __restrict length = cut.first;
+  const auto* const __restrict to = reinterpret_cast<const int32_t*>(places);
+  int32_t change = gapBetween(start, to[0]) - length[0];
+  length[0] += change;
+  for (int32_t i = 1; i < count; ++i) {
+    const int32_t gap = gapBetween(to[i - 1], to[i]);
+    change += gap - length[i];
+    length[i] = gap;
+  }
+  cut.next = cut.first + count;
+  return change;
+}
+
+// Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to
+// `heldChange` what the held bytes change by; false, with nothing changed, for a line whose
+// quotes do not pair up at field edges. The line lies in that buffer at a one-byte delimiter
+// other than the double quote, with no line end before its own, and `cut` has cutRoom entries.
+template <int32_t W>
+inline bool cutAtFieldEnds(const ClassifiedText& line, FieldCut& cut, int64_t& heldChange) {
+  const FieldEnds& found = *line.fieldEnds;
+  const FieldEnds::Word& atBegin = found.words[line.begin / 64];
+  const FieldEnds::Word& atEnd = found.words[line.end / 64];
+  // The line's own bits, its first byte passed over (a quote there always opens a field).
+  if (misfitsThrough(atEnd, line.end) != misfitsThrough(atBegin, line.begin)) return false;
+  const uint32_t first = placeIndex(atBegin, line.begin);
+  const uint32_t* const places = found.places.data() + first;
+  // The line end's place is the line's last. A delimiter that closes the line opens no field
+  // after it (a delimiter byte there is one: a stretch left open would be a misfit).
+  const bool closed = line.end > line.begin && line.bytes[line.end - 1] == line.delimiter[0];
+  const auto count = static_cast<int32_t>(placeIndex(atEnd, line.end) - first + 1 - closed);
+  const auto start = static_cast<int32_t>(2 * line.begin) - 2;
+  if (count <= SHORT_FOLD_FIELDS) {
+    heldChange += cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, count);
+  } else if (count <= FOLD_FIELDS) {
+    heldChange += cutInLanes<FOLD_FIELDS, W>(cut, places, start, count);
+  } else {
+    heldChange += cutInLoop(cut, places, start, count);
+  }
+  return true;
 }
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/lanes.h"
 #include "analysis/record_fields.h"
 #include "base/limits.h"
 
@@ -34,66 +35,52 @@ void resetTable(FieldLengthTable& table);
 // Makes room for positions up to `count`; new positions get the start values.
 void growTable(FieldLengthTable& table, int32_t count);
 
-// Takes length[i] into maxLen[i] and minLen[i] for i from 1 to count: a loop without branches,
-// compiled for the widest vectors the processor has. The three arrays do not overlap.
-void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
-                 const int32_t* __restrict length, int32_t count);
+// Takes length[i] into maxLen[i] and minLen[i] for i from 1 to count: a loop without branches
+// that the compiler turns into vector code. The three arrays do not overlap.
+inline void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                        const int32_t* __restrict length, int32_t count) {
+  for (int32_t i = 1; i <= count; ++i) {
+    maxLen[i] = std::max(maxLen[i], length[i]);
+    minLen[i] = std::min(minLen[i], length[i]);
+  }
+}
 
 // Positions count+1 to zeroTail-1 were lacked by this record: their minimum becomes 0. Those
 // from zeroTail on already hold 0, so each position is zeroed once per growth of mostFields:
 // a 30,000-field record and 100,000 one-field records fold in 0.6 ms instead of 1.4 s.
 void zeroLackedPositions(FieldLengthTable& table, int32_t count);
 
-// Records of up to this many fields are folded in one step whatever their count: short records
-// vary in their field count, and a loop up to it mispredicts its exit. The record loops compiled
-// for AVX-512 fold up to 16 (one register).
+// Records of up to this many fields are folded in one step of four lanes, and those of up to
+// FOLD_FIELDS in one of 16, whatever their count: records vary in their field count, and a loop
+// up to it mispredicts its exit. Short records keep four lanes: with 16, short lines took a
+// tenth longer.
 constexpr int32_t SHORT_FOLD_FIELDS = 4;
+constexpr int32_t FOLD_FIELDS = 16;
 
-// The vector of a fold in one step (GCC does not take a vector size that depends on a template).
-template <int32_t LANES>
-struct FoldLanes;
-template <>
-struct FoldLanes<4> {
-  using Type = int32_t __attribute__((vector_size(4 * sizeof(int32_t))));
-};
-template <>
-struct FoldLanes<16> {
-  using Type = int32_t __attribute__((vector_size(16 * sizeof(int32_t))));
-};
-
-// Folds length[1..count] of a record of at most LANES fields: positions 1 to LANES are read and
-// written, those past `count` unchanged. `length` has LANES + 1 entries however few fields the
-// record has (the field splitter makes room so: cutRoom), the table at least MAX_FIELDS.
-template <int32_t LANES>
+// Folds length[1..count] of a record of at most N fields, in vectors of W lanes: positions 1 to
+// N are read and written, those past `count` unchanged. `length` has N + 1 entries however few
+// fields the record has (the field splitter makes room so: cutRoom), the table at least
+// MAX_FIELDS.
+template <int32_t N, int32_t W>
 inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                             const int32_t* __restrict length, int32_t count) {
-  using Lanes = typename FoldLanes<LANES>::Type;
-  Lanes position;  // 1 to LANES
-  for (int32_t i = 0; i < LANES; ++i) position[i] = i + 1;
-  Lanes lengths;
-  Lanes most;
-  Lanes least;
-  std::memcpy(&lengths, length + 1, sizeof lengths);
-  std::memcpy(&most, maxLen + 1, sizeof most);
-  std::memcpy(&least, minLen + 1, sizeof least);
-  const Lanes taken = position <= count;
-  const Lanes forMost = taken ? lengths : most;
-  const Lanes forLeast = taken ? lengths : least;
-  most = most > forMost ? most : forMost;
-  least = least < forLeast ? least : forLeast;
-  std::memcpy(maxLen + 1, &most, sizeof most);
-  std::memcpy(minLen + 1, &least, sizeof least);
+  constexpr int32_t STEP = N < W ? N : W;
+  for (int32_t at = 1; at <= N; at += STEP) {
+    const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
+    Lanes<STEP> most = loadLanes<STEP>(maxLen + at);
+    Lanes<STEP> least = loadLanes<STEP>(minLen + at);
+    const Lanes<STEP> taken = countingLanes<STEP>(at) <= count;
+    const Lanes<STEP> forMost = taken ? lengths : most;
+    const Lanes<STEP> forLeast = taken ? lengths : least;
+    storeLanes<STEP>(maxLen + at, most > forMost ? most : forMost);
+    storeLanes<STEP>(minLen + at, least < forLeast ? least : forLeast);
+  }
 }
 
-// Records of up to this many fields are folded inline: a call and the vector loop's set-up cost
-// more than the few positions.
-constexpr int32_t INLINE_FOLD_FIELDS = 8;
-
-// Folds the record just split into the table. The first record sets fewestFields whatever its
-// count. Positions above the record's count up to mostFields get minLen 0. Never fails. Inline,
-// so that the record loop makes no call for a short record; records of up to FOLD_FIELDS fields
-// are folded in one step (foldShortRecord).
-template <int32_t FOLD_FIELDS = SHORT_FOLD_FIELDS>
+// Folds the record just split into the table, its lanes in vectors of W (lanes.h). The first
+// record sets fewestFields whatever its count. Positions above the record's count up to
+// mostFields get minLen 0. Never fails. Inline, so that the record loops make no call for it.
+template <int32_t W>
 inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   const int32_t count = fields.fieldCount;
   if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
@@ -107,14 +94,9 @@ inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
   if (count <= SHORT_FOLD_FIELDS) {
-    foldShortRecord<SHORT_FOLD_FIELDS>(maxLen, minLen, length, count);
+    foldShortRecord<SHORT_FOLD_FIELDS, W>(maxLen, minLen, length, count);
   } else if (count <= FOLD_FIELDS) {
-    foldShortRecord<FOLD_FIELDS>(maxLen, minLen, length, count);
-  } else if (count <= INLINE_FOLD_FIELDS) {
-    for (int32_t i = 1; i <= count; ++i) {
-      maxLen[i] = std::max(maxLen[i], length[i]);
-      minLen[i] = std::min(minLen[i], length[i]);
-    }
+    foldShortRecord<FOLD_FIELDS, W>(maxLen, minLen, length, count);
   } else {
     foldLengths(maxLen, minLen, length, count);
   }

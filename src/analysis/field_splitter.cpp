@@ -1,9 +1,9 @@
 #include "analysis/field_splitter.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "analysis/byte_classifier.h"
+#include "analysis/field_ends.h"
 #include "analysis/vector_target.h"
 #include "base/failure.h"
 
@@ -27,9 +27,9 @@ size_t nextDelimiter(const ClassifiedText& line, size_t from) {
   return at + delimiter.size() <= line.end ? at : line.end;
 }
 
-// Any line, field by field by the splitting rules as they stand: a line at an empty delimiter
-// or one of several bytes, and a line whose quotes the paired cut does not take. Returns the
-// bytes the fields hold.
+// Any line, field by field by the splitting rules as they stand: a line at an empty delimiter,
+// one of several bytes or the double quote, and a line whose quotes do not pair up at field
+// edges. Returns the bytes the fields hold.
 int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
   size_t rest = line.begin;  // where the part not yet split begins
   int64_t held = 0;
@@ -56,17 +56,6 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& sp
 
 }  // namespace
 
-void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
-  FieldCut cut{fields.fieldLength.data() + 1};
-  int64_t held;
-  if (line.delimiter[0] == QUOTE ||
-      !currentVectorTarget().cutPairedQuotes(line, cut, fields.stops.data(), held)) {
-    held = cutByTheRules(line, cut, space);
-  }
-  fields.fieldCount = cut.count();
-  space.heldBytes += held - cut.replaced;
-}
-
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
@@ -75,28 +64,29 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // yet.
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
-  if (fields.stops.size() < room + GATHER_SLACK) fields.stops.resize(room + GATHER_SLACK);
-  fields.lineRoom = std::min(fields.fieldLength.size(), fields.stops.size() - GATHER_SLACK) - 1;
+  fields.lineRoom = fields.fieldLength.size() - 1;
 
-  if (line.delimiter.size() == 1 && anyBit(line.quotes, line.begin, line.end)) {
-    splitQuotedRecord(line, fields, space);
-    return;
-  }
   FieldCut cut{fields.fieldLength.data() + 1};
-  const int64_t held = line.delimiter.size() == 1
-                           ? cutAtDelimiters<PlainCuts>(line, cut, fields.stops.data())
-                           : cutByTheRules(line, cut, space);
+  if (line.fieldEnds == nullptr || !cutAtFieldEnds<PLAIN_LANES>(line, cut, space.heldBytes)) {
+    const int64_t held = cutByTheRules(line, cut, space);
+    space.heldBytes += held - cut.replaced;
+  }
   fields.fieldCount = cut.count();
-  space.heldBytes += held - cut.replaced;
 }
 
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,
                  StringSpace& space) {
   ByteMasks masks;
+  FieldEnds found;
   classifyInto(masks, line.data(), line.size(), delimiter.empty() ? '\0' : delimiter[0]);
-  splitAnyRecord(ClassifiedText{line.data(), masks.delimiters.data(), masks.quotes.data(), 0,
-                                line.size(), delimiter},
-                 fields, space);
+  ClassifiedText text{line.data(), masks.delimiters.data(), masks.quotes.data(), 0, line.size(),
+                      delimiter};
+  if (findsFieldEnds(delimiter) && !anyBit(masks.lineEnds.data(), 0, line.size())) {
+    masks.lineEnds[line.size() / 64] |= uint64_t{1} << (line.size() % 64);
+    currentVectorTarget().findFieldEnds(masks, line.size() / 64 + 1, found);
+    text.fieldEnds = &found;
+  }
+  splitAnyRecord(text, fields, space);
 }
 
 }  // namespace kelvo

@@ -8,7 +8,6 @@
 
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
-#include "analysis/inline_cuts.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
 
@@ -24,33 +23,22 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
                  StringSpace& space);
 
 // The same for a line the line reader has classified already (classifiedLine), at the
-// delimiter it was classified for: the fields are found by walking its masks.
+// delimiter it was classified for: cut from the field ends of its buffer where it can be, else
+// field by field by the rules.
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
-// splitAnyRecord for a line at a one-byte delimiter that holds a double quote, once the string
-// space is checked and room made for its fields (cutRoom).
-void splitQuotedRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
-
-// splitAnyRecord, with the commonest lines (a one-byte delimiter, room for their fields) taken
-// without its checks and cut inline by Cuts when it takes them (inline_cuts.h); else
-// those without a double quote by cutAtDelimiters.
-template <class Cuts = PlainCuts>
+// splitAnyRecord, with the commonest line (cut from its field ends, with room for its fields)
+// taken inline without its checks, its lanes in vectors of W (lanes.h).
+template <int32_t W>
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
-  if (line.delimiter.size() == 1 && lineBytes < fields.lineRoom &&
+  if (line.fieldEnds != nullptr && lineBytes < fields.lineRoom &&
       2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
     FieldCut cut{fields.fieldLength.data() + 1};
-    int64_t held = 0;
-    if (!Cuts::cut(line, cut, held)) {
-      if (anyBit(line.quotes, line.begin, line.end)) {
-        splitQuotedRecord(line, fields, space);
-        return;
-      }
-      held = cutAtDelimiters<Cuts>(line, cut, fields.stops.data());
+    if (cutAtFieldEnds<W>(line, cut, space.heldBytes)) {
+      fields.fieldCount = cut.count();
+      return;
     }
-    fields.fieldCount = cut.count();
-    space.heldBytes += held - cut.replaced;
-    return;
   }
   splitAnyRecord(line, fields, space);
 }

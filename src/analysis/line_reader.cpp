@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "analysis/vector_target.h"
 #include "base/failure.h"
 #include "base/limits.h"
 #include "platform/file_system/byte_source.h"
@@ -47,19 +48,25 @@ void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
   raiseFailure(limit.code);
 }
 
-// Makes `line` (a view into the block, or joined) the current line, with its masks.
+// Makes `line` (a view into the block, or joined) the current line, with its masks, and with
+// field ends when it is cut from them: a line in the block whose CR follows an LF of the line
+// (a character) is not.
 std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
   if (inBlock) {
     const auto begin = static_cast<size_t>(line.data() - r.block.data());
     classifiedInBlock(r, begin, begin + line.size());
-  } else {
-    classifyInto(r.joinedMasks, r.joined.data(), r.joined.size(), delimiterByte(r.delimiter));
-    r.classified = {r.joined.data(),
-                    r.joinedMasks.delimiters.data(),
-                    r.joinedMasks.quotes.data(),
-                    0,
-                    r.joined.size(),
-                    r.delimiter};
+    if (nextLineStop(r, begin) != begin + line.size()) r.classified.fieldEnds = nullptr;
+    return r.currentLine = line;
+  }
+  ByteMasks& masks = r.joinedMasks;
+  const size_t size = r.joined.size();
+  classifyInto(masks, r.joined.data(), size, delimiterByte(r.delimiter));
+  r.classified = {r.joined.data(), masks.delimiters.data(), masks.quotes.data(), 0, size,
+                  r.delimiter};
+  if (findsFieldEnds(r.delimiter) && !anyBit(masks.lineEnds.data(), 0, size)) {
+    masks.lineEnds[size / 64] |= uint64_t{1} << (size % 64);  // the line's end
+    currentVectorTarget().findFieldEnds(masks, size / 64 + 1, r.joinedFieldEnds);
+    r.classified.fieldEnds = &r.joinedFieldEnds;
   }
   return r.currentLine = line;
 }
@@ -90,6 +97,7 @@ void openInput(LineReader& r, ByteSource& source, std::string_view delimiter) {
   r.endOfFileMark = false;
   r.currentLine = {};
   r.classified = {};
+  r.blockFieldEnds = nullptr;
 }
 
 // A block is cut at its first 1Ah, and once the physical end or a 1Ah has been met the file is
@@ -110,6 +118,10 @@ bool readBlock(LineReader& r) {
   }
   r.lastBlock = got == 0 || r.blockEnd < got;
   r.masks.lineEnds[r.blockEnd / 64] |= uint64_t{1} << (r.blockEnd % 64);
+  if (findsFieldEnds(r.delimiter)) {
+    currentVectorTarget().findFieldEnds(r.masks, r.blockEnd / 64 + 1, r.fieldEnds);
+    r.blockFieldEnds = &r.fieldEnds;
+  }
   r.classified = {};  // the masks may have moved
   return r.blockEnd > 0;
 }

@@ -12,6 +12,7 @@
 
 #include "analysis/byte_classifier.h"
 #include "analysis/classified_text.h"
+#include "analysis/field_ends.h"
 #include "analysis/string_space.h"
 #include "base/limits.h"
 
@@ -28,6 +29,9 @@ struct LineReader {
   // The block's masks. lineEnds also has the bit of blockEnd set, so that every search for the
   // next line end stops at the end of the block without a bounds check of its own.
   ByteMasks masks;
+  // The block's field ends, when its lines are cut from them (findsFieldEnds).
+  FieldEnds fieldEnds;
+  const FieldEnds* blockFieldEnds = nullptr;
   size_t pos = 0;
   size_t blockEnd = 0;
   // The block in the buffer is the last one (the physical end or a 1Ah follows it): the end
@@ -38,6 +42,7 @@ struct LineReader {
   // Holds the line when it crosses a block boundary or holds 00h bytes, with its own masks.
   std::string joined;
   ByteMasks joinedMasks;
+  FieldEnds joinedFieldEnds;
   // The line read last: a view into the block or into joined, valid until the next
   // inputAtEnd, readLine or closeInput; `classified` is the same line with its masks.
   std::string_view currentLine;
@@ -77,8 +82,9 @@ inline size_t nextLineStop(const LineReader& reader, size_t at) {
   return 64 * word + static_cast<unsigned>(std::countr_zero(bits));
 }
 
-// Makes block[begin..end) the classified line. Only its place changes from one line of the block
-// to the next, unless a line of joined came between.
+// Makes block[begin..end) the classified line, its line end the first bit of the block's lineEnds
+// from `begin` on. Only its place changes from one line of the block to the next, unless a line
+// of joined came between.
 inline void classifiedInBlock(LineReader& reader, size_t begin, size_t end) {
   ClassifiedText& line = reader.classified;
   if (line.bytes != reader.block.data()) {
@@ -87,6 +93,7 @@ inline void classifiedInBlock(LineReader& reader, size_t begin, size_t end) {
   }
   line.begin = begin;
   line.end = end;
+  line.fieldEnds = reader.blockFieldEnds;
 }
 
 // readAnyLine, with the commonest line taken inline: it ends in its block at a CR that follows

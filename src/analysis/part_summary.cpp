@@ -4,52 +4,30 @@
 #include <string_view>
 
 #include "analysis/field_splitter.h"
-#include "analysis/vector_target.h"
+#include "analysis/loop_copies.h"
 
 namespace kelvo {
 
 namespace {
 
-// Reads the records of the part into the summary's table, count and spaceNeeded, with the
-// inline cuts of Cuts (inline_cuts.h). Inline into the functions below, so that each is
-// compiled for the processors its cuts run on.
-template <class Cuts>
-[[gnu::always_inline]] inline void summarizeRecordsWith(LineReader& reader, RecordFields& fields,
-                                                        StringSpace& space, PartSummary& summary) {
-  int64_t spaceNeeded = 0;
-  while (!inputAtEnd(reader)) {
-    const int64_t heldBefore = space.heldBytes;
-    const std::string_view line = readLine(reader, space);
-    spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
-    splitRecord<Cuts>(classifiedLine(reader), fields, space);
-    addRecord<Cuts::FOLD_FIELDS>(summary.table, fields);
-    ++summary.records;
+// Reads the records of the part into the summary's table, count and spaceNeeded; run in the
+// copy compiled for the vector target in use (loop_copies.h).
+struct SummarizeRecords {
+  template <int32_t W>
+  [[gnu::always_inline]] static void run(LineReader& reader, RecordFields& fields,
+                                         StringSpace& space, PartSummary& summary) {
+    int64_t spaceNeeded = 0;
+    while (!inputAtEnd(reader)) {
+      const int64_t heldBefore = space.heldBytes;
+      const std::string_view line = readLine(reader, space);
+      spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
+      splitRecord<W>(classifiedLine(reader), fields, space);
+      addRecord<W>(summary.table, fields);
+      ++summary.records;
+    }
+    summary.spaceNeeded = spaceNeeded;
   }
-  summary.spaceNeeded = spaceNeeded;
-}
-
-void summarizeRecordsPlain(LineReader& reader, RecordFields& fields, StringSpace& space,
-                           PartSummary& summary) {
-  summarizeRecordsWith<PlainCuts>(reader, fields, space, summary);
-}
-
-#if defined(__x86_64__)
-KELVO_AVX512_CUTS_LOOP void summarizeRecordsAvx512(LineReader& reader, RecordFields& fields,
-                                                   StringSpace& space, PartSummary& summary) {
-  summarizeRecordsWith<Avx512Cuts>(reader, fields, space, summary);
-}
-#endif
-
-void summarizeRecords(LineReader& reader, RecordFields& fields, StringSpace& space,
-                      PartSummary& summary) {
-#if defined(__x86_64__)
-  if (currentVectorTarget().inlinesAvx512Cuts) {
-    summarizeRecordsAvx512(reader, fields, space, summary);
-    return;
-  }
-#endif
-  summarizeRecordsPlain(reader, fields, space, summary);
-}
+};
 
 }  // namespace
 
@@ -60,7 +38,7 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   fields.fieldCount = 0;
   resetTable(summary.table);
   summary.records = 0;
-  summarizeRecords(reader, fields, space, summary);
+  runLoopCopy<SummarizeRecords>(reader, fields, space, summary);
   const FieldLengthTable& table = summary.table;
   const int32_t most = table.mostFields;
   summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);

@@ -1,6 +1,7 @@
 // The fields of the record just split: only their lengths, since field texts are only measured.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,11 +12,8 @@ struct RecordFields {
   // Indexed from 1 (entry 0 unused): the length of the text each position held last. Entries
   // above fieldCount still hold lengths of earlier, longer records.
   std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
-  // The splitter's working room: the places where the fields of the line being split end.
-  std::vector<uint32_t> stops;
-  // Lines shorter than this many bytes have room in fieldLength and stops (cutRoom, and
-  // GATHER_SLACK more in stops); the splitter sets it when it makes room, so that the commonest
-  // lines need one test, not two.
+  // Lines shorter than this many bytes have room in fieldLength (cutRoom); the splitter sets it
+  // when it makes room, so that the commonest lines need one test.
   size_t lineRoom = 0;
 };
 

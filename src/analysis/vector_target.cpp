@@ -1,17 +1,22 @@
 #include "analysis/vector_target.h"
 
+#include <string_view>
+
 namespace kelvo {
 
 namespace {
 
 bool always() noexcept { return true; }
 #if defined(__x86_64__)
-bool hasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
-bool hasAvx512() noexcept { return __builtin_cpu_supports("avx512bw"); }
-bool hasAvx512Vbmi2() noexcept {
-  return hasAvx512() && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("bmi2");
+bool hasAvx2() noexcept {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
 }
+bool hasAvx512() noexcept {
+  return hasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
+}
+bool hasAvx512Vbmi2() noexcept { return hasAvx512() && __builtin_cpu_supports("avx512vbmi2"); }
 #endif
 
 // Every target compiled in, plainest first, with the test whether this processor runs it.
@@ -21,39 +26,42 @@ struct Candidate {
 };
 
 constexpr Candidate CANDIDATES[] = {
-    {{"plain", classifyPlain, cutPairedQuotesPlain, false}, always},
+    {{"plain", classifyPlain, findFieldEndsPlain, LoopCopy::Plain}, always},
 #if defined(__x86_64__)
-    {{"sse2", classifySse2, cutPairedQuotesPlain, false}, always},
-    {{"avx2", classifyAvx2, cutPairedQuotesPlain, false}, hasAvx2},
-    {{"avx512", classifyAvx512, cutPairedQuotesPlain, false}, hasAvx512},
-    {{"avx512vbmi2", classifyAvx512, cutPairedQuotesAvx512, true}, hasAvx512Vbmi2},
+    {{"sse2", classifySse2, findFieldEndsPlain, LoopCopy::Plain}, always},
+    {{"avx2", classifyAvx2, findFieldEndsAvx2, LoopCopy::Avx2}, hasAvx2},
+    {{"avx512", classifyAvx512, findFieldEndsAvx2, LoopCopy::Avx512}, hasAvx512},
+    {{"avx512vbmi2", classifyAvx512, findFieldEndsAvx512, LoopCopy::Avx512}, hasAvx512Vbmi2},
 #elif defined(__aarch64__)
-    {{"neon", classifyNeon, cutPairedQuotesPlain, false}, always},
+    {{"neon", classifyNeon, findFieldEndsNeon, LoopCopy::Plain}, always},
 #endif
 };
 
-VectorTarget bestTarget() noexcept {
+// The widest target the build may choose (KELVO_MAX_VECTOR_TARGET); every one when empty.
+#if defined(KELVO_MAX_VECTOR_TARGET)
+constexpr std::string_view WIDEST_ALLOWED = KELVO_MAX_VECTOR_TARGET;
+#else
+constexpr std::string_view WIDEST_ALLOWED;
+#endif
+
+// The targets this processor runs, plainest first, up to the widest allowed.
+std::vector<VectorTarget> targetsHere() {
 #if defined(__x86_64__)
   __builtin_cpu_init();  // the processor's features may be asked before main
 #endif
-  VectorTarget best = CANDIDATES[0].target;
+  std::vector<VectorTarget> targets;
   for (const Candidate& candidate : CANDIDATES) {
-    if (candidate.runsHere()) best = candidate.target;
+    if (candidate.runsHere()) targets.push_back(candidate.target);
+    if (candidate.target.name == WIDEST_ALLOWED) break;
   }
-  return best;
+  return targets;
 }
 
 }  // namespace
 
-VectorTarget detail::chosenTarget = bestTarget();
+VectorTarget detail::chosenTarget = targetsHere().back();
 
-std::vector<VectorTarget> vectorTargets() {
-  std::vector<VectorTarget> targets;
-  for (const Candidate& candidate : CANDIDATES) {
-    if (candidate.runsHere()) targets.push_back(candidate.target);
-  }
-  return targets;
-}
+std::vector<VectorTarget> vectorTargets() { return targetsHere(); }
 
 void useVectorTarget(const VectorTarget& target) { detail::chosenTarget = target; }
 

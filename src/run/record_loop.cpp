@@ -1,7 +1,7 @@
 #include "run/record_loop.h"
 
 #include "analysis/field_splitter.h"
-#include "analysis/vector_target.h"
+#include "analysis/loop_copies.h"
 #include "output/progress_screen.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
@@ -57,55 +57,43 @@ bool askQuit(RecordLoop& loop) {
 
 namespace {
 
-// The loop, with the inline cuts of Cuts (inline_cuts.h). Inline into the functions below,
-// so that each is compiled for the processors its cuts run on.
-template <class Cuts>
-[[gnu::always_inline]] inline bool takeRecordsWith(RecordLoop& loop) {
-  LoopScreen& screen = loop.screen;
-  LineReader& reader = loop.reader;
-  RecordFields& fields = loop.fields;
-  StringSpace& space = loop.space;
-  FieldLengthTable& table = loop.table;
-  int64_t drawBudget = DRAW_BYTES;
-  while (!inputAtEnd(reader)) {
-    ++loop.recordsRead;
-    screen.progress = Progress::Counted;
-    const std::string_view line = readLine(reader, space);
-    splitRecord<Cuts>(classifiedLine(reader), fields, space);
-    addRecord<Cuts::FOLD_FIELDS>(table, fields);
-    screen.progress = Progress::Folded;
-    drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
-    if (drawBudget < 0) {
-      drawBudget = DRAW_BYTES;
-      drawProgress(loop);
-      loop.display.update(loop.console);
-    } else if (tableDrawDue(screen.table, table)) {
-      drawProgress(loop);
+// The loop, run in the copy compiled for the vector target in use (loop_copies.h).
+struct TakeRecords {
+  template <int32_t W>
+  [[gnu::always_inline]] static bool run(RecordLoop& loop) {
+    LoopScreen& screen = loop.screen;
+    LineReader& reader = loop.reader;
+    RecordFields& fields = loop.fields;
+    StringSpace& space = loop.space;
+    FieldLengthTable& table = loop.table;
+    int64_t drawBudget = DRAW_BYTES;
+    while (!inputAtEnd(reader)) {
+      ++loop.recordsRead;
+      screen.progress = Progress::Counted;
+      const std::string_view line = readLine(reader, space);
+      splitRecord<W>(classifiedLine(reader), fields, space);
+      addRecord<W>(table, fields);
+      screen.progress = Progress::Folded;
+      drawBudget -= static_cast<int64_t>(line.size()) + RECORD_WEIGHT;
+      if (drawBudget < 0) {
+        drawBudget = DRAW_BYTES;
+        drawProgress(loop);
+        loop.display.update(loop.console);
+      } else if (tableDrawDue(screen.table, table)) {
+        drawProgress(loop);
+      }
+      if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
+        drawProgress(loop);
+        if (askQuit(loop)) return false;
+      }
     }
-    if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
-      drawProgress(loop);
-      if (askQuit(loop)) return false;
-    }
+    return true;
   }
-  return true;
-}
-
-bool takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<PlainCuts>(loop); }
-
-#if defined(__x86_64__)
-KELVO_AVX512_CUTS_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
-  return takeRecordsWith<Avx512Cuts>(loop);
-}
-#endif
+};
 
 }  // namespace
 
-bool takeRecords(RecordLoop& loop) {
-#if defined(__x86_64__)
-  if (currentVectorTarget().inlinesAvx512Cuts) return takeRecordsAvx512(loop);
-#endif
-  return takeRecordsPlain(loop);
-}
+bool takeRecords(RecordLoop& loop) { return runLoopCopy<TakeRecords>(loop); }
 
 void runRecordLoop(RecordLoop& loop) {
   try {

@@ -1,0 +1,74 @@
+#include "analysis/field_ends.h"
+
+#include <bit>
+
+#include "analysis/mask_ops.h"
+
+namespace kelvo {
+
+namespace {
+
+// The search, over the mask primitives of Masks. Per word it has no branch but the rare one for
+// a line end within a quote stretch: the cost of a word does not depend on its fields or quotes.
+template <class Masks>
+[[gnu::always_inline]] inline void findFieldEndsWith(const ByteMasks& masks, size_t words,
+                                                     FieldEnds& out) {
+  if (out.words.size() < words + 1) out.words.resize(words + 1);
+  if (out.places.size() < 64 * words + 1 + GATHER_SLACK)
+    out.places.resize(64 * words + 1 + GATHER_SLACK);
+  uint32_t* const first = out.places.data() + 1;
+  uint32_t* place = first;
+  uint64_t inside = 0;        // all ones when a quote stretch runs on into the word
+  uint64_t afterEnd = 1;      // bit 0: the word's first byte follows a field end
+  uint64_t afterClosing = 0;  // bit 0: the word's first byte follows a closing quote
+  uint32_t misfitsBefore = 0;
+  for (size_t word = 0; word < words; ++word) {
+    const uint64_t lineEnds = masks.lineEnds[word];
+    const uint64_t quotes = masks.quotes[word];
+    uint64_t stretches = Masks::quoteStretches(quotes) ^ inside;
+    // A line end within a stretch ends it: the line does not pair up, and the next line starts
+    // outside any stretch.
+    uint64_t misfits = 0;
+    for (uint64_t broken = lineEnds & stretches; broken != 0; broken = lineEnds & stretches) {
+      const uint64_t at = broken & (~broken + 1);
+      misfits |= at;
+      stretches ^= ~(at - 1);
+    }
+    inside = ~((stretches >> 63) - 1);
+    const uint64_t ends = (masks.delimiters[word] & ~stretches) | lineEnds;
+    const uint64_t opening = quotes & stretches;
+    const uint64_t closing = quotes & ~stretches;
+    const uint64_t afterClose = (closing << 1) | afterClosing;
+    misfits |= (opening & ~((ends << 1) | afterEnd)) | (afterClose & ~ends);
+    afterEnd = ends >> 63;
+    afterClosing = closing >> 63;
+    out.words[word] = {ends, misfits, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
+    misfitsBefore += static_cast<uint32_t>(std::popcount(misfits));
+    place = Masks::gatherPlaces(ends, afterClose, static_cast<uint32_t>(128 * word), place);
+  }
+  out.words[words] = {0, 0, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
+}
+
+}  // namespace
+
+void findFieldEndsPlain(const ByteMasks& masks, size_t words, FieldEnds& out) {
+  findFieldEndsWith<PlainMasks>(masks, words, out);
+}
+
+#if defined(__x86_64__)
+[[gnu::target(KELVO_AVX2_TARGET)]] void findFieldEndsAvx2(const ByteMasks& masks, size_t words,
+                                                          FieldEnds& out) {
+  findFieldEndsWith<Avx2Masks>(masks, words, out);
+}
+
+[[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] void findFieldEndsAvx512(const ByteMasks& masks,
+                                                                    size_t words, FieldEnds& out) {
+  findFieldEndsWith<Avx512Masks>(masks, words, out);
+}
+#elif defined(__aarch64__)
+void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out) {
+  findFieldEndsWith<NeonMasks>(masks, words, out);
+}
+#endif
+
+}  // namespace kelvo
