@@ -14,39 +14,44 @@ template <class Masks>
 [[gnu::always_inline]] inline void findFieldEndsWith(const ByteMasks& masks, size_t words,
                                                      FieldEnds& out) {
   if (out.words.size() < words + 1) out.words.resize(words + 1);
-  if (out.places.size() < 64 * words + 1 + GATHER_SLACK)
+  if (out.places.size() < 64 * words + 1 + GATHER_SLACK) {
     out.places.resize(64 * words + 1 + GATHER_SLACK);
+  }
+  const uint64_t* const __restrict lineEnds = masks.lineEnds.data();
+  const uint64_t* const __restrict quotes = masks.quotes.data();
+  const uint64_t* const __restrict delimiters = masks.delimiters.data();
+  FieldEnds::Word* const __restrict found = out.words.data();
   uint32_t* const first = out.places.data() + 1;
-  uint32_t* place = first;
+  uint32_t* __restrict place = first;
   uint64_t inside = 0;        // all ones when a quote stretch runs on into the word
   uint64_t afterEnd = 1;      // bit 0: the word's first byte follows a field end
   uint64_t afterClosing = 0;  // bit 0: the word's first byte follows a closing quote
   uint32_t misfitsBefore = 0;
   for (size_t word = 0; word < words; ++word) {
-    const uint64_t lineEnds = masks.lineEnds[word];
-    const uint64_t quotes = masks.quotes[word];
-    uint64_t stretches = Masks::quoteStretches(quotes) ^ inside;
+    const uint64_t lineEnd = lineEnds[word];
+    const uint64_t quote = quotes[word];
+    uint64_t stretches = Masks::quoteStretches(quote) ^ inside;
     // A line end within a stretch ends it: the line does not pair up, and the next line starts
     // outside any stretch.
     uint64_t misfits = 0;
-    for (uint64_t broken = lineEnds & stretches; broken != 0; broken = lineEnds & stretches) {
+    for (uint64_t broken = lineEnd & stretches; broken != 0; broken = lineEnd & stretches) {
       const uint64_t at = broken & (~broken + 1);
       misfits |= at;
       stretches ^= ~(at - 1);
     }
     inside = ~((stretches >> 63) - 1);
-    const uint64_t ends = (masks.delimiters[word] & ~stretches) | lineEnds;
-    const uint64_t opening = quotes & stretches;
-    const uint64_t closing = quotes & ~stretches;
+    const uint64_t ends = (delimiters[word] & ~stretches) | lineEnd;
+    const uint64_t opening = quote & stretches;
+    const uint64_t closing = quote & ~stretches;
     const uint64_t afterClose = (closing << 1) | afterClosing;
     misfits |= (opening & ~((ends << 1) | afterEnd)) | (afterClose & ~ends);
     afterEnd = ends >> 63;
     afterClosing = closing >> 63;
-    out.words[word] = {ends, misfits, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
+    found[word] = {ends, misfits, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
     misfitsBefore += static_cast<uint32_t>(std::popcount(misfits));
     place = Masks::gatherPlaces(ends, afterClose, static_cast<uint32_t>(128 * word), place);
   }
-  out.words[words] = {0, 0, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
+  found[words] = {0, 0, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
 }
 
 }  // namespace

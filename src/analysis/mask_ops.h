@@ -60,11 +60,27 @@ constexpr std::array<uint8_t, 64> doubledBytes() {
 
 inline constexpr std::array<uint8_t, 64> DOUBLED_BYTES = doubledBytes();
 
+// A word of at most SPARSE_BITS set bits is gathered bit by bit in a fixed run of steps, with
+// no branch on the bits: most words of ordinary lines hold about seven field ends, and a table
+// step costs more than a bit's. Up to SPARSE_BITS entries are written.
+constexpr int SPARSE_BITS = 8;
+
+inline uint32_t* gatherSparsePlaces(uint64_t bits, uint64_t marks, uint32_t base, uint32_t* out) {
+  const int count = std::popcount(bits);
+  for (int i = 0; i < SPARSE_BITS; ++i) {
+    const auto at = static_cast<unsigned>(std::countr_zero(bits)) % 64;  // past the bits: any
+    out[i] = base + 2 * at + static_cast<uint32_t>((marks >> at) & 1);
+    bits &= bits - 1;
+  }
+  return out + count;
+}
+
 // Any processor: a bit at a time.
 struct PlainMasks {
   static uint64_t quoteStretches(uint64_t quotes) { return prefixXorByShifts(quotes); }
 
   static uint32_t* gatherPlaces(uint64_t bits, uint64_t marks, uint32_t base, uint32_t* out) {
+    if (std::popcount(bits) <= SPARSE_BITS) return gatherSparsePlaces(bits, marks, base, out);
     for (; bits != 0; bits &= bits - 1) {
       const auto at = static_cast<unsigned>(std::countr_zero(bits));
       *out++ = base + 2 * at + static_cast<uint32_t>((marks >> at) & 1);
@@ -75,9 +91,9 @@ struct PlainMasks {
 
 #if defined(__x86_64__)
 
-// AVX2: the carry-less multiply by all ones for the prefix-XOR; each byte of the mask picks the
-// places of its set bits from a table of 256 (BYTE_PLACES), and a byte shuffle takes the doubled
-// places with their marks. No branch on the bits.
+// AVX2: the carry-less multiply by all ones for the prefix-XOR; a sparse word bit by bit, any
+// other a byte of the mask at a time: each byte picks the places of its set bits from a table of
+// 256 (BYTE_PLACES), and a byte shuffle takes the doubled places with their marks.
 struct Avx2Masks {
   [[gnu::target(KELVO_AVX2_TARGET)]] static uint64_t quoteStretches(uint64_t quotes) {
     const __m128i product =
@@ -87,6 +103,7 @@ struct Avx2Masks {
 
   [[gnu::target(KELVO_AVX2_TARGET)]] static uint32_t* gatherPlaces(uint64_t bits, uint64_t marks,
                                                                    uint32_t base, uint32_t* out) {
+    if (std::popcount(bits) <= SPARSE_BITS) return gatherSparsePlaces(bits, marks, base, out);
     alignas(32) uint8_t doubled[64];
     markedDoubles(marks, doubled);
     const __m256i wordBase = _mm256_set1_epi32(static_cast<int>(base));
@@ -159,12 +176,14 @@ KELVO_AVX512_WARNINGS_ON
 #elif defined(__aarch64__)
 
 // NEON: the prefix-XOR by shifts (the polynomial multiply of 64-bit numbers is an optional
-// extension that some arm64 processors lack); each byte of the mask picks the places of its set
-// bits from BYTE_PLACES, and a table lookup takes the doubled places with their marks.
+// extension that some arm64 processors lack); a sparse word bit by bit, any other a byte of the
+// mask at a time: each byte picks the places of its set bits from BYTE_PLACES, and a table lookup
+// takes the doubled places with their marks.
 struct NeonMasks {
   static uint64_t quoteStretches(uint64_t quotes) { return prefixXorByShifts(quotes); }
 
   static uint32_t* gatherPlaces(uint64_t bits, uint64_t marks, uint32_t base, uint32_t* out) {
+    if (std::popcount(bits) <= SPARSE_BITS) return gatherSparsePlaces(bits, marks, base, out);
     const uint8x16_t bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint32x4_t wordBase = vdupq_n_u32(base);
     for (unsigned quarter = 0; quarter < 4; ++quarter) {
