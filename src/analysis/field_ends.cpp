@@ -52,6 +52,7 @@ template <class Masks>
     place = Masks::gatherPlaces(ends, afterClose, static_cast<uint32_t>(128 * word), place);
   }
   found[words] = {0, 0, static_cast<uint32_t>(place - first) + 1, misfitsBefore};
+  out.misfitCount = misfitsBefore;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct FieldEnds {
     uint32_t misfitsBefore;  // the misfit bits of the words before
   };
   std::vector<Word> words;
+  uint32_t misfitCount = 0;  // in the whole buffer: most often none
   // Each field end's place, doubled, plus one when a closing quote stands just before it (the
   // field it ends was quoted). Entry 0 is room for a read before the first place; GATHER_SLACK
   // entries after the last may be read.

@@ -61,11 +61,13 @@ namespace {
 struct TakeRecords {
   template <int32_t W>
   [[gnu::always_inline]] static bool run(RecordLoop& loop) {
-    LoopScreen& screen = loop.screen;
-    LineReader& reader = loop.reader;
-    RecordFields& fields = loop.fields;
-    StringSpace& space = loop.space;
-    FieldLengthTable& table = loop.table;
+    // The loop's records do not overlap: told so, the compiler keeps their fields in registers
+    // across the stores of the others.
+    LoopScreen& __restrict screen = loop.screen;
+    LineReader& __restrict reader = loop.reader;
+    RecordFields& __restrict fields = loop.fields;
+    StringSpace& __restrict space = loop.space;
+    FieldLengthTable& __restrict table = loop.table;
     int64_t drawBudget = DRAW_BYTES;
     while (!inputAtEnd(reader)) {
       ++loop.recordsRead;
