@@ -4,6 +4,7 @@
 // them (record_loops.h) computes the lanes in the widest vectors its processors have.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,7 @@ inline Number gapBetween(Number from, Number to) {
 // `count` unchanged. Returns what the held bytes change by.
 template <int32_t N, int32_t W>
 inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
-  constexpr int32_t STEP = N < W ? N : W;
+  constexpr int32_t STEP = std::min(N, W);
   Lanes<STEP> change{};
   for (int32_t at = 0; at < N; at += STEP) {
     Lanes<STEP> from = loadLanes<STEP>(places + at - 1);

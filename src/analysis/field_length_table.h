@@ -64,7 +64,7 @@ constexpr int32_t FOLD_FIELDS = 16;
 template <int32_t N, int32_t W>
 inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                             const int32_t* __restrict length, int32_t count) {
-  constexpr int32_t STEP = N < W ? N : W;
+  constexpr int32_t STEP = std::min(N, W);
   for (int32_t at = 1; at <= N; at += STEP) {
     const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
     Lanes<STEP> most = loadLanes<STEP>(maxLen + at);

@@ -107,13 +107,14 @@ struct Avx2Masks {
     alignas(32) uint8_t doubled[64];
     markedDoubles(marks, doubled);
     const __m256i wordBase = _mm256_set1_epi32(static_cast<int>(base));
-    for (unsigned chunk = 0; chunk < 8; ++chunk) {
+    for (size_t chunk = 0; chunk < 8; ++chunk) {
       const auto byte = static_cast<uint8_t>(bits >> (8 * chunk));
       const __m128i places =
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(BYTE_PLACES.place[byte]));
       const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(doubled + 8 * chunk));
       const __m256i taken = _mm256_cvtepu8_epi32(_mm_shuffle_epi8(values, places));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(taken, wordBase));
+      // The word's base is a multiple of 128, above the doubled places within the word.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(taken, wordBase));
       out += std::popcount(byte);
     }
     return out;
@@ -126,15 +127,15 @@ struct Avx2Masks {
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
                                             2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
     const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
-    for (unsigned half = 0; half < 2; ++half) {
+    for (size_t half = 0; half < 2; ++half) {
       const __m256i word = _mm256_set1_epi32(static_cast<int>(marks >> (32 * half)));
       const __m256i set =
           _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, spread), bit), bit);
       const __m256i twice =
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(DOUBLED_BYTES.data() + 32 * half));
-      // A set byte is -1: subtracting it adds the mark.
+      // 2 * i is even: the mark is its lowest bit.
       _mm256_store_si256(reinterpret_cast<__m256i*>(doubled + 32 * half),
-                         _mm256_sub_epi8(twice, set));
+                         _mm256_or_si256(twice, _mm256_and_si256(set, _mm256_set1_epi8(1))));
     }
   }
 };
@@ -164,10 +165,11 @@ struct Avx512Masks {
   }
 
  private:
-  // Bytes 16 * QUARTER to 16 * QUARTER + 15 of `bytes`, widened into 32-bit lanes, plus `base`.
+  // Bytes 16 * QUARTER to 16 * QUARTER + 15 of `bytes`, widened into 32-bit lanes, plus `base`
+  // (a multiple of 128, above the doubled places within a word).
   template <int QUARTER>
   [[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] static __m512i widened(__m512i bytes, __m512i base) {
-    return _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, QUARTER)), base);
+    return _mm512_or_si512(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(bytes, QUARTER)), base);
   }
 };
 
@@ -186,7 +188,7 @@ struct NeonMasks {
     if (std::popcount(bits) <= SPARSE_BITS) return gatherSparsePlaces(bits, marks, base, out);
     const uint8x16_t bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint32x4_t wordBase = vdupq_n_u32(base);
-    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
       // Byte i of the quarter: 2 * i plus its mark (a set mark byte is all ones: subtracted).
       const auto markBytes = static_cast<uint16_t>(marks >> (16 * quarter));
       const uint8x16_t spread = vcombine_u8(vdup_n_u8(static_cast<uint8_t>(markBytes)),
@@ -194,7 +196,7 @@ struct NeonMasks {
       const uint8x16_t doubled =
           vsubq_u8(vld1q_u8(DOUBLED_BYTES.data() + 16 * quarter), vtstq_u8(spread, bit));
       const uint8x8_t halves[2] = {vget_low_u8(doubled), vget_high_u8(doubled)};
-      for (unsigned half = 0; half < 2; ++half) {
+      for (size_t half = 0; half < 2; ++half) {
         const auto byte = static_cast<uint8_t>(bits >> (16 * quarter + 8 * half));
         const uint16x8_t taken = vmovl_u8(vtbl1_u8(halves[half], vld1_u8(BYTE_PLACES.place[byte])));
         vst1q_u32(out, vaddq_u32(vmovl_u16(vget_low_u16(taken)), wordBase));

@@ -44,24 +44,33 @@ constexpr std::string_view WIDEST_ALLOWED = KELVO_MAX_VECTOR_TARGET;
 constexpr std::string_view WIDEST_ALLOWED;
 #endif
 
-// The targets this processor runs, plainest first, up to the widest allowed.
-std::vector<VectorTarget> targetsHere() {
+// Calls `take` with each target this processor runs, plainest first, up to the widest allowed.
+template <class Take>
+void forTargetsHere(Take take) noexcept(noexcept(take(CANDIDATES[0].target))) {
 #if defined(__x86_64__)
   __builtin_cpu_init();  // the processor's features may be asked before main
 #endif
-  std::vector<VectorTarget> targets;
   for (const Candidate& candidate : CANDIDATES) {
-    if (candidate.runsHere()) targets.push_back(candidate.target);
+    if (candidate.runsHere()) take(candidate.target);
     if (candidate.target.name == WIDEST_ALLOWED) break;
   }
-  return targets;
+}
+
+VectorTarget widestTarget() noexcept {
+  VectorTarget widest = CANDIDATES[0].target;
+  forTargetsHere([&](const VectorTarget& target) noexcept { widest = target; });
+  return widest;
 }
 
 }  // namespace
 
-VectorTarget detail::chosenTarget = targetsHere().back();
+VectorTarget detail::chosenTarget = widestTarget();
 
-std::vector<VectorTarget> vectorTargets() { return targetsHere(); }
+std::vector<VectorTarget> vectorTargets() {
+  std::vector<VectorTarget> targets;
+  forTargetsHere([&](const VectorTarget& target) { targets.push_back(target); });
+  return targets;
+}
 
 void useVectorTarget(const VectorTarget& target) { detail::chosenTarget = target; }
 
