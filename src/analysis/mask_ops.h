@@ -107,20 +107,34 @@ struct Avx2Masks {
     alignas(32) uint8_t doubled[64];
     markedDoubles(marks, doubled);
     const __m256i wordBase = _mm256_set1_epi32(static_cast<int>(base));
-    for (size_t chunk = 0; chunk < 8; ++chunk) {
-      const auto byte = static_cast<uint8_t>(bits >> (8 * chunk));
+    // Two bytes of the mask at a time: the places of the second byte's bits point 8 further.
+    const __m128i secondByte = _mm_set_epi64x(0x0808080808080808, 0);
+    for (size_t pair = 0; pair < 4; ++pair) {
+      const auto low = static_cast<uint8_t>(bits >> (16 * pair));
+      const auto high = static_cast<uint8_t>(bits >> (16 * pair + 8));
       const __m128i places =
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(BYTE_PLACES.place[byte]));
-      const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(doubled + 8 * chunk));
-      const __m256i taken = _mm256_cvtepu8_epi32(_mm_shuffle_epi8(values, places));
+          _mm_or_si128(_mm_set_epi64x(placesOf(high), placesOf(low)), secondByte);
+      const __m128i taken = _mm_shuffle_epi8(
+          _mm_load_si128(reinterpret_cast<const __m128i*>(doubled + 16 * pair)), places);
       // The word's base is a multiple of 128, above the doubled places within the word.
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(taken, wordBase));
-      out += std::popcount(byte);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_or_si256(_mm256_cvtepu8_epi32(taken), wordBase));
+      out += std::popcount(low);
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(out),
+          _mm256_or_si256(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(taken, taken)), wordBase));
+      out += std::popcount(high);
     }
     return out;
   }
 
  private:
+  static int64_t placesOf(uint8_t byte) {
+    int64_t places;
+    std::memcpy(&places, BYTE_PLACES.place[byte], sizeof places);
+    return places;
+  }
+
   // Byte i of `doubled` becomes 2 * i plus bit i of `marks`.
   [[gnu::target(KELVO_AVX2_TARGET)]] static void markedDoubles(uint64_t marks, uint8_t* doubled) {
     // Each byte gets the mask byte that holds its bit, then keeps that bit alone.
