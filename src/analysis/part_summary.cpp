@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "analysis/field_splitter.h"
 #include "analysis/loop_copies.h"
@@ -15,17 +16,16 @@ namespace {
 struct SummarizeRecords {
   template <int32_t W>
   [[gnu::always_inline]] static void run(LineReader& reader, RecordFields& fields,
-                                         StringSpace& space, PartSummary& summary) {
-    int64_t spaceNeeded = 0;
+                                         StringSpace& space, FieldLengthTable& table,
+                                         int64_t& records, int64_t& spaceNeeded) {
     while (!inputAtEnd(reader)) {
       const int64_t heldBefore = space.heldBytes;
       const std::string_view line = readLine(reader, space);
       spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);
       splitRecord<W>(classifiedLine(reader), fields, space);
-      addRecord<W>(summary.table, fields);
-      ++summary.records;
+      addRecord<W>(table, fields);
+      ++records;
     }
-    summary.spaceNeeded = spaceNeeded;
   }
 };
 
@@ -36,10 +36,17 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   StringSpace space{settingsBytes, 0};
   std::fill(fields.fieldLength.begin(), fields.fieldLength.end(), 0);
   fields.fieldCount = 0;
-  resetTable(summary.table);
-  summary.records = 0;
-  runLoopCopy<SummarizeRecords>(reader, fields, space, summary);
-  const FieldLengthTable& table = summary.table;
+  // The records are folded into a table and counts of this thread's own, not into the summary:
+  // the summaries of parts that other threads work on lie next to it, and a write per record
+  // to a cache line that another processor writes too costs both of them.
+  FieldLengthTable table;
+  std::swap(table, summary.table);  // the room of the table the summary had
+  resetTable(table);
+  int64_t records = 0;
+  int64_t spaceNeeded = 0;
+  runLoopCopy<SummarizeRecords>(reader, fields, space, table, records, spaceNeeded);
+  summary.records = records;
+  summary.spaceNeeded = spaceNeeded;
   const int32_t most = table.mostFields;
   summary.lastLength.assign(fields.fieldLength.begin(), fields.fieldLength.begin() + most + 1);
   summary.lastFieldCount = fields.fieldCount;
@@ -47,6 +54,7 @@ void summarizePart(LineReader& reader, RecordFields& fields, int64_t settingsByt
   for (int32_t i = 1; i <= most; ++i)
     summary.largestValue = std::max(summary.largestValue, table.maxLen[static_cast<size_t>(i)]);
   summary.endOfFileMark = reader.endOfFileMark;
+  summary.table = std::move(table);
 }
 
 void mergePart(const PartSummary& summary, FieldLengthTable& table, RecordFields& fields,
