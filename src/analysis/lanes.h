@@ -31,23 +31,17 @@ struct LaneVector<16> {
 template <int32_t W>
 using Lanes = typename LaneVector<W>::Type;
 
-// The same vector at any 32-bit number's place. Loads and stores through it, unlike memcpy's,
-// may only touch 32-bit numbers, so the compiler keeps the loop's other state in registers.
+// Vectors are read and written at any 32-bit number's place, aligned or not.
 template <int32_t W>
-using PlacedLanes [[gnu::aligned(4)]] = Lanes<W>;
-
-template <int32_t W>
-inline Lanes<W> loadLanes(const int32_t* from) {
-  return *reinterpret_cast<const PlacedLanes<W>*>(from);
-}
-template <int32_t W>
-inline Lanes<W> loadLanes(const uint32_t* from) {
-  return *reinterpret_cast<const PlacedLanes<W>*>(from);
+inline Lanes<W> loadLanes(const void* from) {
+  Lanes<W> lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
 }
 
 template <int32_t W>
-inline void storeLanes(int32_t* to, Lanes<W> lanes) {
-  *reinterpret_cast<PlacedLanes<W>*>(to) = lanes;
+inline void storeLanes(void* to, Lanes<W> lanes) {
+  std::memcpy(to, &lanes, sizeof lanes);
 }
 
 // Lane i holds first + i.
