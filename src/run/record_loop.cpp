@@ -43,6 +43,7 @@ void drawProgress(RecordLoop& loop) {
 }
 
 bool askQuit(RecordLoop& loop) {
+  drawProgress(loop);
   loop.step = RunStep::Asking;
   showQuitPrompt(loop.console);
   loop.display.flush(loop.console);
@@ -60,7 +61,7 @@ namespace {
 // The loop, with the inline cuts of Cuts (inline_cuts.h). Inline into the functions below,
 // so that each is compiled for the processors its cuts run on.
 template <class Cuts>
-[[gnu::always_inline]] inline bool takeRecordsWith(RecordLoop& loop) {
+[[gnu::always_inline]] inline RecordsTaken takeRecordsWith(RecordLoop& loop) {
   LoopScreen& screen = loop.screen;
   LineReader& reader = loop.reader;
   RecordFields& fields = loop.fields;
@@ -83,24 +84,23 @@ template <class Cuts>
       drawProgress(loop);
     }
     if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
-      drawProgress(loop);
-      if (askQuit(loop)) return false;
+      return RecordsTaken::KeyWaiting;
     }
   }
-  return true;
+  return RecordsTaken::InputEnded;
 }
 
-bool takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<PlainCuts>(loop); }
+RecordsTaken takeRecordsPlain(RecordLoop& loop) { return takeRecordsWith<PlainCuts>(loop); }
 
 #if defined(__x86_64__)
-KELVO_AVX512_CUTS_LOOP bool takeRecordsAvx512(RecordLoop& loop) {
+KELVO_AVX512_CUTS_LOOP RecordsTaken takeRecordsAvx512(RecordLoop& loop) {
   return takeRecordsWith<Avx512Cuts>(loop);
 }
 #endif
 
 }  // namespace
 
-bool takeRecords(RecordLoop& loop) {
+RecordsTaken takeRecords(RecordLoop& loop) {
 #if defined(__x86_64__)
   if (currentVectorTarget().inlinesAvx512Cuts) return takeRecordsAvx512(loop);
 #endif
@@ -109,7 +109,8 @@ bool takeRecords(RecordLoop& loop) {
 
 void runRecordLoop(RecordLoop& loop) {
   try {
-    takeRecords(loop);
+    while (takeRecords(loop) == RecordsTaken::KeyWaiting && !askQuit(loop)) {
+    }
   } catch (...) {
     // A failure is reported below the screen its step leaves; the failure itself goes on to
     // the trap. Not drawn in a destructor: running out of memory here must reach the trap too.
