@@ -121,12 +121,13 @@ class PartedRun {
 
  private:
   void startThreads() {
-    const auto others = static_cast<size_t>(std::min<int64_t>(plan_.threads, board_.partCount) - 1);
+    const int64_t others = std::min<int64_t>(plan_.threads, board_.partCount) - 1;
+    if (others <= 0) return;
     // Room first: a started thread must reach threads_ without an allocation that could fail and
     // leave it unjoined.
-    workers_.reserve(others);
-    threads_.reserve(others);
-    for (size_t i = 0; i < others; ++i) {
+    workers_.reserve(static_cast<size_t>(others));
+    threads_.reserve(static_cast<size_t>(others));
+    for (int64_t i = 0; i < others; ++i) {
       workers_.push_back(
           std::make_unique<Summariser>(file_, layout_, delimiter_, [this] { return mayGoOn(); }));
       try {
