@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "failing_allocation.h"
 #include "fake_report_devices.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
@@ -18,10 +19,8 @@
 
 namespace kelvo {
 
-// Set by a test: the program's next allocation fails as when memory has run out.
 std::atomic<bool> failNextAllocation = false;
 std::atomic<int> allocationsFailed = 0;
-// Set by a test: this thread's allocations that succeed before one fails (-1: none fails).
 thread_local int allocationsBeforeFailure = -1;
 
 }  // namespace kelvo
