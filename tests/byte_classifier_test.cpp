@@ -90,9 +90,9 @@ TEST(ByteClassifier, KeepsTheWordOfTheEndValidAndClear) {
 TEST(ByteClassifier, MasksThatCouldNotGrowGrowAtTheNextCall) {
   const std::string data(1000, ',');
   ByteMasks masks;
-  allocationsBeforeFailure = 1;
+  failAllocationAfter(1);
   EXPECT_THROW(classifyInto(masks, data.data(), data.size(), ','), std::bad_alloc);
-  allocationsBeforeFailure = -1;
+  failAllocationAfter(-1);
   classifyInto(masks, data.data(), data.size(), ',');
   ByteMasks fresh;
   classifyInto(fresh, data.data(), data.size(), ',');

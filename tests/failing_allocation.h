@@ -10,7 +10,10 @@ namespace kelvo {
 extern std::atomic<bool> failNextAllocation;
 // Allocations that failed so far.
 extern std::atomic<int> allocationsFailed;
-// This thread's allocations that succeed before one fails (-1: none fails).
-extern thread_local int allocationsBeforeFailure;
+// This thread's next `allocations` allocations succeed and the one after them fails; -1: none
+// fails.
+void failAllocationAfter(int allocations);
+// This thread has an allocation still to fail (failAllocationAfter).
+bool allocationFailurePending();
 
 }  // namespace kelvo

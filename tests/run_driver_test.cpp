@@ -21,7 +21,15 @@ namespace kelvo {
 
 std::atomic<bool> failNextAllocation = false;
 std::atomic<int> allocationsFailed = 0;
+
+namespace {
+
 thread_local int allocationsBeforeFailure = -1;
+
+}  // namespace
+
+void failAllocationAfter(int allocations) { allocationsBeforeFailure = allocations; }
+bool allocationFailurePending() { return allocationsBeforeFailure >= 0; }
 
 }  // namespace kelvo
 
@@ -202,10 +210,10 @@ TEST_F(RunDriverTest, MemoryRunningOutAnywhereInAPartedRunEndsWithThePlainFailur
     kelvo::Run run{platform};
     startConsole(run.console, 25, 1, 1);
     const char* args[] = {"kelvo", "data.txt", ","};
-    allocationsBeforeFailure = allocations;
+    failAllocationAfter(allocations);
     auto [status, written] = capturingStandardOutput([&] { return runProgram(run, 3, args); });
-    const bool failed = allocationsBeforeFailure < 0;
-    allocationsBeforeFailure = -1;
+    const bool failed = !allocationFailurePending();
+    failAllocationAfter(-1);
     if (status == 0) {
       EXPECT_EQ(run.recordsRead, 300) << allocations;
     } else {
