@@ -171,16 +171,23 @@ check "kelvo itself" "${IN_ORDER[plain.txt]}" "$OUTCOME"
 # included, is the one reading in order leaves.
 source "$(dirname "$0")/tmux_lib.sh"
 ln -sf "$FORCED" "$WORK/bin/kelvo"
+
+# term_compare NAME PLAN: the exit status and the final screen in the pane after a run with PLAN;
+# plan "1 1" (in order) keeps them in $in_order, any other must leave the same.
+term_compare() {
+  local screen="status $STATUS
+$(term_screen -e)"
+  if [ "$2" == "1 1" ]; then
+    in_order=$screen
+  else
+    check "$1, parts of $2" "$in_order" "$screen"
+  fi
+}
+
 for plan in "1 1" "4096 2" "65536 4"; do
   term_start "$data" 25
   term_run "$plan plain.txt ,"
-  screen="status $STATUS
-$(term_screen -e)"
-  if [ "$plan" == "1 1" ]; then
-    in_order=$screen
-  else
-    check "terminal, parts of $plan" "$in_order" "$screen"
-  fi
+  term_compare terminal "$plan"
 done
 check "terminal: the table is there" "Min Fields:    1 Max Fields:   30" \
   "$(term_row 24 | sed 's/ *$//')"
@@ -201,13 +208,7 @@ for plan in "1 1" "4096 2" "4096 3"; do
   { repeat 7000 y; printf '\r\nlost,line\r\n'; } >>"$data/grow.txt"
   term_type n
   term_wait
-  screen="status $STATUS
-$(term_screen -e)"
-  if [ "$plan" == "1 1" ]; then
-    in_order=$screen
-  else
-    check "growing file, parts of $plan" "$in_order" "$screen"
-  fi
+  term_compare "growing file" "$plan"
 done
 check "growing file: every line read" "Record:   2730" "$(grep -o 'Record:   2730' <<<"$in_order")"
 check "growing file: the line after the growth" "  2:  Size Min:    4 Max:    4" \
