@@ -4,6 +4,11 @@
 # these rules is complete. Packages are made from the portable build.
 include(GNUInstallDirs)
 install(TARGETS kelvo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' notes, as Debian's own strip does.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kelvo\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 find_program(KELVO_GZIP gzip)
 
 # kelvo_install_text(SOURCE NAME DESTINATION): installs SOURCE as NAME.gz, compressed with -9n

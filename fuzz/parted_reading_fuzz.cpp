@@ -1,12 +1,18 @@
 // The record loop over arbitrary bytes read in parts of a fuzzer-chosen size on 1 to 4 threads,
 // against the same loop reading them in order: the same counter, table, held field texts,
-// failure, reader state and screen, whichever parts the other threads summarise first.
+// failure, reader state and screen, whichever parts the other threads summarise first. Keys
+// may come from redirected input or from a terminal, and the file may grow while the first quit
+// question stands.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "analysis/field_length_table.h"
 #include "analysis/line_reader.h"
@@ -16,7 +22,7 @@
 #include "base/limits.h"
 #include "base/run_settings.h"
 #include "fuzz_input.h"
-#include "memory_byte_source.h"
+#include "growing_file.h"
 #include "memory_platform.h"
 #include "output/progress_screen.h"
 #include "output/text_console.h"
@@ -76,10 +82,71 @@ class PacedSource final : public ByteSource {
   int64_t seen_ = 0;
 };
 
-// A run's record loop over the file in memory, below the run header, with no key typed.
+// The keys of a run. From redirected input, every poll and the question's wait take the next of
+// `keys`, and at their end no key can come. At a terminal, one key is found by the first poll
+// that finds `records` records read on, and the question is answered with the first of `keys`.
+// The first question runs `onFirstQuestion`; `askedAt` is the count of records it came after.
+class FuzzKeys final : public Keyboard {
+ public:
+  FuzzKeys(bool redirected, std::string keys, int64_t records, const int64_t& recordsRead,
+           std::function<void()> onFirstQuestion)
+      : Keyboard(redirected),
+        keys_(std::move(keys)),
+        records_(records),
+        recordsRead_(recordsRead),
+        onFirstQuestion_(std::move(onFirstQuestion)) {}
+
+  std::string pollKey() override {
+    if (keysFixedByPolls()) return next();
+    if (typed_ || recordsRead_ < records_) return "";
+    typed_ = true;
+    return "x";
+  }
+  std::string waitKey() override {
+    if (askedAt < 0) {
+      askedAt = recordsRead_;
+      if (onFirstQuestion_) onFirstQuestion_();
+    }
+    return keysFixedByPolls() ? next() : keys_.substr(0, 1);
+  }
+
+  int64_t askedAt = -1;
+  size_t keysTaken() const { return taken_; }
+
+ private:
+  std::string next() {
+    if (taken_ == keys_.size()) {
+      noMoreKeys();
+      return "";
+    }
+    return std::string(1, keys_[taken_++]);
+  }
+
+  const std::string keys_;
+  const int64_t records_;
+  const int64_t& recordsRead_;
+  std::function<void()> onFirstQuestion_;
+  size_t taken_ = 0;
+  bool typed_ = false;
+};
+
+// How the keys of a run come (bits 5 and 6 of the threads byte).
+enum class KeyMode {
+  None,        // no key, from redirected input that has ended
+  Redirected,  // bytes of redirected input
+  Typed,       // a key typed at a terminal
+  TypedLater,  // the same, with the loop's thread held back until a read has met the end
+};
+
+// A run's record loop over the file in memory, below the run header, with the keys of `mode`.
+// The file's last `later` bytes come when the first quit question is asked.
 struct Reading {
-  Reading(std::string_view data, const std::string& delimiter, int64_t settingsBytes)
-      : source(data), space{settingsBytes} {
+  Reading(std::string_view data, size_t later, const std::string& delimiter, int64_t settingsBytes,
+          KeyMode mode, std::string keys, int64_t keyAt)
+      : source(data, later),
+        space{settingsBytes},
+        keyboard(mode == KeyMode::None || mode == KeyMode::Redirected, std::move(keys), keyAt,
+                 recordsRead, [this] { source.grow(); }) {
     startConsole(console, 25, 1, 1);
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), delimiter, ""});
     resetTable(table);
@@ -94,7 +161,7 @@ struct Reading {
     }
   }
 
-  MemoryByteSource source;
+  GrowingFile source;
   LineReader reader;
   StringSpace space;
   RecordFields fields;
@@ -102,15 +169,15 @@ struct Reading {
   int64_t recordsRead = 0;
   ConsoleState console;
   MemoryDisplay display;
-  MemoryKeyboard keyboard{display};
+  FuzzKeys keyboard;
   RunStep step = RunStep::Reading;
   RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
   int failure = 0;
 };
 
 // Everything the run goes on with: the counter, the failure, the table, the held texts (and
-// the lengths they are made of), what the reader tells about a long line, the step and the
-// screen's cells and cursor.
+// the lengths they are made of), what the reader tells about a long line, the step, the keys of
+// redirected input taken and the screen's cells and cursor.
 void expectSameRun(const Reading& inOrder, const Reading& inParts) {
   expect(inOrder.recordsRead == inParts.recordsRead, "recordsRead");
   expect(inOrder.failure == inParts.failure, "failure code");
@@ -125,6 +192,7 @@ void expectSameRun(const Reading& inOrder, const Reading& inParts) {
   expect(inOrder.reader.longLineHeldLineFeed == inParts.reader.longLineHeldLineFeed,
          "longLineHeldLineFeed");
   expect(inOrder.step == inParts.step, "step");
+  expect(inOrder.keyboard.keysTaken() == inParts.keyboard.keysTaken(), "keys taken");
   expect(inOrder.console.cells.size() == inParts.console.cells.size(), "screen size");
   for (size_t i = 0; i < inOrder.console.cells.size(); ++i) {
     const Cell& a = inOrder.console.cells[i];
@@ -141,25 +209,52 @@ void expectSameRun(const Reading& inOrder, const Reading& inParts) {
 
 // Input: two bytes for the part size (1 to 4096), a byte for the threads (1 to 4, bits 0-1),
 // how many reads of the others the loop's thread waits for at each of its own (0 to 3, bits
-// 2-3) and whether the part size counts in 16-byte units (bit 4: parts that can hold a line of
-// a field past the screen's widths and the records after it), the delimiter's length (0 to 3)
-// and bytes, two bytes for the settings texts' share of the string space (0 to all of it), then
-// the file.
+// 2-3), whether the part size counts in 16-byte units (bit 4: parts that can hold a line of
+// a field past the screen's widths and the records after it) and how keys come (bits 5-6,
+// KeyMode), the delimiter's length (0 to 3) and bytes, two bytes for the settings texts' share
+// of the string space (0 to all of it). With keys: redirected, a byte for their count and the
+// keys; typed, two bytes for the records read before the key comes and a byte for the answer;
+// either way then two bytes for how many of the file's last bytes come with the first question.
+// Then the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvo;
+  using fuzz::KeyMode;
   fuzz::FuzzInput input(data, size);
   const auto partBytes = static_cast<int64_t>(input.number(2) % 4096) + 1;
   const uint8_t threadsAndLead = input.byte();
   const PartPlan plan{partBytes * (threadsAndLead & 16 ? 16 : 1), threadsAndLead % 4 + 1};
+  const auto mode = static_cast<KeyMode>(threadsAndLead / 32 % 4);
   const std::string delimiter(input.bytes(input.byte() % 4));
   const auto settingsBytes = static_cast<int64_t>(input.number(2) % (STRING_SPACE + 1));
+  std::string keys;
+  int64_t keyAt = std::numeric_limits<int64_t>::max();
+  uint64_t later = 0;
+  if (mode == KeyMode::Redirected) keys = input.bytes(input.byte());
+  if (mode == KeyMode::Typed || mode == KeyMode::TypedLater) {
+    keyAt = static_cast<int64_t>(input.number(2));
+    keys = input.bytes(1);
+  }
+  if (mode != KeyMode::None) later = input.number(2);
   const std::string_view file = input.rest();
+  later %= file.size() + 1;
 
-  fuzz::Reading inOrder(file, delimiter, settingsBytes);
-  inOrder.read([](RecordLoop& loop) { runRecordLoop(loop); });
-  fuzz::Reading inParts(file, delimiter, settingsBytes);
+  // Keys at a terminal come in their own time: reading in order meets the key where reading in
+  // parts asked the question, or nowhere.
+  fuzz::Reading inParts(file, later, delimiter, settingsBytes, mode, keys, keyAt);
+  if (mode == KeyMode::TypedLater) {
+    const auto deadline = std::chrono::steady_clock::now() + fuzz::PACE_BUDGET;
+    inParts.source.holdOpener = [&inParts, deadline] {
+      return inParts.source.endMet > 0 || std::chrono::steady_clock::now() > deadline;
+    };
+  }
   fuzz::PacedSource paced(inParts.source, threadsAndLead / 4 % 4);
   inParts.read([&](RecordLoop& loop) { runPartedLoop(loop, paced, plan); });
+  if (mode == KeyMode::Typed || mode == KeyMode::TypedLater) {
+    keyAt = inParts.keyboard.askedAt < 0 ? std::numeric_limits<int64_t>::max()
+                                         : inParts.keyboard.askedAt;
+  }
+  fuzz::Reading inOrder(file, later, delimiter, settingsBytes, mode, keys, keyAt);
+  inOrder.read([](RecordLoop& loop) { runRecordLoop(loop); });
   fuzz::expectSameRun(inOrder, inParts);
   return 0;
 }

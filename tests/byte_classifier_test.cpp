@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "every_target.h"
+#include "failing_allocation.h"
 
 namespace kelvo {
 namespace {
@@ -85,6 +88,27 @@ TEST(ByteClassifier, KeepsTheWordOfTheEndValidAndClear) {
   EXPECT_EQ(masks.quotes[2], 0u);
   EXPECT_EQ(masks.delimiters[2], 0u);
   EXPECT_EQ(masks.lineEnds[2], 0u);
+}
+
+// Memory running out while the masks are made larger (after the first of the three) leaves them
+// to be made larger again by the next call, which then classifies as on fresh masks: a reader
+// that summarises parts goes on with the next part after one failed so.
+TEST(ByteClassifier, MasksThatCouldNotGrowGrowAtTheNextCall) {
+  const std::string data(1000, ',');
+  ByteMasks masks;
+  failAllocationAfter(1);
+  EXPECT_THROW(classifyInto(masks, data.data(), data.size(), ','), std::bad_alloc);
+  failAllocationAfter(-1);
+  classifyInto(masks, data.data(), data.size(), ',');
+  ByteMasks fresh;
+  classifyInto(fresh, data.data(), data.size(), ',');
+  const size_t words = data.size() / 64 + 1;
+  for (const auto& [grown, expected] :
+       {std::pair{&masks.lineEnds, &fresh.lineEnds},
+        std::pair{&masks.delimiters, &fresh.delimiters}, std::pair{&masks.quotes, &fresh.quotes}}) {
+    ASSERT_GE(grown->size(), words);
+    EXPECT_TRUE(std::equal(grown->begin(), grown->begin() + words, expected->begin()));
+  }
 }
 
 }  // namespace

@@ -455,7 +455,7 @@ TEST_F(DosFileSystemTest, AnImmutableReportFileOrDirectoryIsAnAccessError) {
   }
   const int existing = failureOf([&] { fs().openReport("FIXED.TXT"); });
   const int created = failureOf([&] { fs().openReport("FIXED\\NEW.TXT"); });
-  std::system(("chattr -i " + at("fixed.txt") + " " + at("fixed")).c_str());
+  EXPECT_EQ(std::system(("chattr -i " + at("fixed.txt") + " " + at("fixed")).c_str()), 0);
   EXPECT_EQ(existing, 75);
   EXPECT_EQ(created, 75);
   EXPECT_EQ(readFile(at("fixed.txt")), "kept");

@@ -1,5 +1,6 @@
-// The reader notes whether the line that broke MAX_LINE held LF bytes: only then does the run
-// advise converting the file's line ends.
+// The reader notes whether the line that broke MAX_LINE held LF bytes among its first MAX_LINE + 1
+// kept bytes (the ones read when it broke the limit): only then does the run advise converting
+// the file's line ends. However the reads cut the file into blocks, the answer is the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,13 @@ TEST_P(LongLine, NotesAnLfInTheLineThatFailed) {
   }
 }
 
+// `before` kept bytes of x, an LF, and x bytes to a line well past MAX_LINE; 00h bytes in front,
+// which are dropped and do not count.
+std::string lineFeedAt(size_t before, size_t dropped = 0) {
+  return std::string(dropped, '\0') + std::string(before, 'x') + "\n" +
+         std::string(MAX_LINE + 6000 - before, 'x') + "\r\n";
+}
+
 const std::string LF_LINES = [] {
   std::string s;
   while (s.size() <= MAX_LINE) s += "a,b,c\n";
@@ -50,7 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"a\nb\r" + std::string(MAX_LINE + 1, 'x') + "\r",
                                    ILLEGAL_FUNCTION_CALL, false},
                       LongLineCase{std::string(MAX_LINE, 'x') + "\r\n" + std::string(MAX_LINE, 'y'),
-                                   NO_FAILURE, false}));
+                                   NO_FAILURE, false},
+                      // The LF as the kept byte that breaks the limit, and one byte later: a
+                      // whole block holds both, blocks of 7 bytes end before the later one.
+                      LongLineCase{lineFeedAt(MAX_LINE), ILLEGAL_FUNCTION_CALL, true},
+                      LongLineCase{lineFeedAt(MAX_LINE, 300), ILLEGAL_FUNCTION_CALL, true},
+                      LongLineCase{lineFeedAt(MAX_LINE + 1), ILLEGAL_FUNCTION_CALL, false},
+                      LongLineCase{lineFeedAt(33500), ILLEGAL_FUNCTION_CALL, false}));
 
 }  // namespace
 }  // namespace kelvo

@@ -24,12 +24,12 @@ class MemoryDisplay : public Display {
   int finishes = 0;
 };
 
-// Polls and waits take the keys in queue order; the empty queue is the end of redirected input.
-// Each wait notes whether the display showed the cursor and had flushed the screen since the
-// last wait, as someone at the keyboard needs it.
+// Redirected input: polls and waits take the keys in queue order, and the empty queue is its
+// end (no key can come after it). Each wait notes whether the display showed the cursor and had
+// flushed the screen since the last wait, as someone at the keyboard needs it.
 class MemoryKeyboard : public Keyboard {
  public:
-  explicit MemoryKeyboard(const MemoryDisplay& display) : display_(display) {}
+  explicit MemoryKeyboard(const MemoryDisplay& display) : Keyboard(true), display_(display) {}
 
   // Queues typed keys: a text that begins with 00h is one extended key, any other text one key
   // per character.
@@ -57,7 +57,10 @@ class MemoryKeyboard : public Keyboard {
 
  private:
   std::string next() {
-    if (keys.empty()) return "";
+    if (keys.empty()) {
+      noMoreKeys();
+      return "";
+    }
     std::string key = keys.front();
     keys.pop_front();
     return key;

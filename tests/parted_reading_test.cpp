@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/failure.h"
+#include "growing_file.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
 #include "screen_text.h"
@@ -19,14 +26,16 @@ using screen_text::screenRows;
 
 constexpr std::string_view INPUT_PATH = "DATA.TXT";
 
-// A run's record loop over a file in memory, below the run header, read in order or in parts.
+// A run's record loop over a file in memory, below the run header, read in order or in parts,
+// with keys from redirected input. The file's last `later` bytes come when it grows.
 struct Reading {
-  Reading(std::string_view data, const std::string& delimiter, std::vector<std::string> keys = {})
-      : source(data) {
+  Reading(std::string_view data, const std::string& delimiter, std::vector<std::string> keys = {},
+          size_t later = 0)
+      : source(data, later) {
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), delimiter, ""});
     resetTable(table);
     openInput(reader, source, delimiter);
-    keyboard.keys.assign(keys.begin(), keys.end());
+    keyboard.type(keys);
   }
 
   void inOrder() {
@@ -43,7 +52,7 @@ struct Reading {
     }
   }
 
-  MemoryByteSource source;
+  GrowingFile source;
   LineReader reader;
   StringSpace space{static_cast<int64_t>(INPUT_PATH.size()) + 2};
   RecordFields fields;
@@ -143,38 +152,67 @@ TEST(PartedReading, GivesWhatReadingInOrderGives) {
   }
 }
 
-// A keyboard with a key waiting from the poll that finds `records` records read on; the quit
-// question's answer is `answer`.
-class KeyAfterRecords final : public Keyboard {
+// Keys from redirected input meet the records that reading in order meets: every record is
+// followed by the poll that takes its byte, in whichever part it lies, until the keys run out;
+// from there on the parts are merged. A yes stops at the same record, a no goes on alike.
+TEST(PartedReading, KeysFromRedirectedInputMeetTheRecordsReadingInOrderMeets) {
+  std::mt19937 random(27);
+  const std::string data = randomFile(random, 200'000);
+  const std::vector<std::vector<std::string>> scripts = {
+      {std::string(10001, 'n') + "y"},  // a yes after 5,000 questions answered no
+      {std::string(3000, 'n')},         // 1,500 questions, then the keys run out
+      {"x"},                            // the question's wait meets the end: no
+      {}};
+  for (const std::vector<std::string>& keys : scripts) {
+    Reading inOrder(data, ",", keys);
+    inOrder.inOrder();
+    for (const PartPlan plan : {PartPlan{1000, 2}, PartPlan{300, 3}, PartPlan{4096, 4}}) {
+      Reading inParts(data, ",", keys);
+      inParts.inParts(plan.partBytes, plan.threads);
+      expectSameRun(inOrder, inParts,
+                    std::to_string(keys.empty() ? 0 : keys[0].size()) + " keys, parts of " +
+                        std::to_string(plan.partBytes) + " on " + std::to_string(plan.threads));
+      EXPECT_EQ(inOrder.keyboard.keys, inParts.keyboard.keys);
+    }
+  }
+}
+
+// A key typed at a terminal: found by the first poll at which due() holds; the quit question's
+// wait runs whileAsked() and gives `answer`.
+class TypedKey final : public Keyboard {
  public:
-  KeyAfterRecords(const int64_t& recordsRead, int64_t records, std::string answer)
-      : recordsRead_(recordsRead), records_(records), answer_(std::move(answer)) {}
   std::string pollKey() override {
-    if (typed_ || recordsRead_ < records_) return "";
+    if (typed_ || !due()) return "";
     typed_ = true;
     return "x";
   }
-  std::string waitKey() override { return answer_; }
+  std::string waitKey() override {
+    if (whileAsked) whileAsked();
+    return answer;
+  }
+  std::function<bool()> due;
+  std::string answer = "n";
+  std::function<void()> whileAsked;
 
  private:
-  const int64_t& recordsRead_;
-  const int64_t records_;
-  const std::string answer_;
   bool typed_ = false;
 };
 
-// Reading in order or in parts, with a key typed once `records` records are read.
+// Reading in order or in parts with a key typed at a terminal.
 struct KeyedReading : Reading {
-  KeyedReading(std::string_view data, int64_t records, std::string answer)
-      : Reading(data, ","), keys(recordsRead, records, std::move(answer)) {}
-  KeyAfterRecords keys;
-  RecordLoop keyedLoop{reader, space, fields, table, recordsRead, console, display, keys, step};
+  explicit KeyedReading(std::string_view data, size_t later = 0) : Reading(data, ",", {}, later) {}
+  // The key comes at the first poll that finds `records` records read on.
+  void keyAfter(int64_t records) {
+    keys.due = [this, records] { return recordsRead >= records; };
+  }
   void inOrder() {
     catchFailure([this] { runRecordLoop(keyedLoop); });
   }
-  void inParts() {
-    catchFailure([this] { runPartedLoop(keyedLoop, source, PartPlan{1000, 3}); });
+  void inParts(PartPlan plan = {1000, 3}) {
+    catchFailure([&] { runPartedLoop(keyedLoop, source, plan); });
   }
+  TypedKey keys;
+  RecordLoop keyedLoop{reader, space, fields, table, recordsRead, console, display, keys, step};
 };
 
 // A key answered yes stops at a record where reading in order can stop, with its screen: the
@@ -183,19 +221,167 @@ TEST(PartedReading, TheQuitQuestionStopsWhereReadingInOrderCanStop) {
   std::mt19937 random(7);
   const std::string data = randomFile(random, 300'000);
   for (int64_t records : {1, 500, 1500}) {
-    KeyedReading inParts(data, records, "y");
+    KeyedReading inParts(data);
+    inParts.keyAfter(records);
+    inParts.keys.answer = "y";
     inParts.inParts();
     ASSERT_EQ(inParts.step, RunStep::Asking);
     ASSERT_GE(inParts.recordsRead, records);
-    KeyedReading inOrder(data, inParts.recordsRead, "y");
+    KeyedReading inOrder(data);
+    inOrder.keyAfter(inParts.recordsRead);
+    inOrder.keys.answer = "y";
     inOrder.inOrder();
     expectSameRun(inOrder, inParts, "key after record " + std::to_string(records));
   }
-  KeyedReading no(data, 500, "n");
+  KeyedReading no(data);
+  no.keyAfter(500);
   no.inParts();
-  KeyedReading all(data, 500, "n");
+  KeyedReading all(data);
+  all.keyAfter(500);
   all.inOrder();
   expectSameRun(all, no, "answered no");
+}
+
+// While the quit question stands, the other threads read nothing more than the read each may
+// have begun before it was asked, also when the key comes between records the loop reads itself:
+// in the first part, or in a part read again in order because a field passes 9,999 bytes.
+TEST(PartedReading, TheQuitQuestionHoldsTheOtherThreads) {
+  // Records of 9 bytes; in parts of 1000 bytes, the one from record 2890 holds record 2991,
+  // whose field passes 9,999 bytes, so it is read again in order.
+  std::string data;
+  for (int i = 0; i < 2990; ++i) data += "ab,cd,e\r\n";
+  data += std::string(10'500, 'w') + "\r\n";
+  for (int i = 0; i < 30'000; ++i) data += "ab,cd,e\r\n";
+  for (const int64_t records : {1, 2950}) {
+    KeyedReading reading(data);
+    reading.keyAfter(records);
+    int64_t readsWhileAsked = -1;
+    reading.keys.whileAsked = [&] {
+      const int64_t before = reading.source.othersReads;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time to read ahead, if free
+      readsWhileAsked = reading.source.othersReads - before;
+    };
+    reading.inParts(PartPlan{1000, 3});
+    ASSERT_EQ(reading.step, RunStep::Asking) << records;
+    EXPECT_GE(readsWhileAsked, 0) << records;
+    EXPECT_LE(readsWhileAsked, 2) << "key after record " << records;
+  }
+}
+
+// A file that grows while it is read loses no line: while the quit question stands at record 1,
+// its last line is lengthened and another line written (or, when the last line has its line end,
+// only another line; when it ends in a CR, an LF that joins it). The searches for the parts'
+// ends stop at the bytes the file had when the run began, the byte after a CR included, so the
+// part that meets the end reads on to the physical end, however far the file has grown. The key
+// comes at once, or once another thread has summarised the part that meets the end (the loop's
+// thread held back till then): that summary is read again in order.
+TEST(PartedReading, AFileThatGrowsWhileItIsReadLosesNoLine) {
+  struct Case {
+    std::string lastLine;  // of the file as it is when the run begins
+    std::string later;
+  };
+  const Case cases[] = {{std::string(16, 'b'), std::string(7000, 'y') + "\r\nlost,line\r\n"},
+                        {std::string(16, 'b') + "\r\n", "lost,line\r\n"},
+                        {std::string(16, 'b') + "\r", "\n" + std::string(20, 'l') + ",x\r\n"}};
+  for (const Case& c : cases) {
+    std::string data;
+    for (int i = 0; i < 2728; ++i) data += "a\r\n";
+    data += c.lastLine + c.later;
+    KeyedReading inOrder(data, c.later.size());
+    inOrder.keyAfter(1);
+    inOrder.keys.whileAsked = [&inOrder] { inOrder.source.grow(); };
+    inOrder.inOrder();
+    EXPECT_EQ(inOrder.recordsRead, 2730);
+    for (const bool summarisedFirst : {false, true}) {
+      for (const PartPlan plan : {PartPlan{4096, 2}, PartPlan{4096, 3}, PartPlan{1000, 4}}) {
+        KeyedReading inParts(data, c.later.size());
+        inParts.keyAfter(1);
+        inParts.keys.whileAsked = [&inParts] { inParts.source.grow(); };
+        if (summarisedFirst)
+          inParts.source.holdOpener = [&inParts] { return inParts.source.endMet > 0; };
+        inParts.inParts(plan);
+        expectSameRun(
+            inOrder, inParts,
+            std::string(summarisedFirst ? "key once the end was summarised" : "key at once") +
+                ", last line of " + std::to_string(c.lastLine.size()) + " bytes, parts of " +
+                std::to_string(plan.partBytes) + " on " + std::to_string(plan.threads));
+      }
+    }
+  }
+}
+
+// A file of lines and then 00h bytes to `size`, made as it is read: the search for the end of a
+// part whose last line runs into the 00h bytes goes on to the end of the file. The loop's thread
+// reads nothing past `holdFrom` until another thread has read among the 00h bytes (or a long
+// while has passed), so that a search is under way when the loop stops.
+class LinesThenZeros final : public ByteSource {
+ public:
+  LinesThenZeros(std::string_view lines, int64_t size, int64_t holdFrom)
+      : lines_(lines), size_(size), holdFrom_(holdFrom) {}
+
+  size_t read(char* buffer, size_t capacity) override {
+    const size_t got = readAt(buffer, capacity, at_);
+    at_ += static_cast<int64_t>(got);
+    return got;
+  }
+  void close() override {}
+  int64_t placedSize() const override { return size_; }
+  size_t readAt(char* buffer, size_t capacity, int64_t offset) override {
+    const auto got =
+        static_cast<size_t>(std::clamp<int64_t>(size_ - offset, 0, static_cast<int64_t>(capacity)));
+    if (std::this_thread::get_id() == loopThread_) {
+      for (int waits = 0;
+           offset + static_cast<int64_t>(got) > holdFrom_ && !zerosRead && waits < 10'000; ++waits)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else {
+      othersBytes += static_cast<int64_t>(got);
+      if (offset + static_cast<int64_t>(got) > static_cast<int64_t>(lines_.size()))
+        zerosRead = true;
+    }
+    const auto inLines = static_cast<size_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(lines_.size()) - offset, 0, static_cast<int64_t>(got)));
+    if (inLines > 0) std::memcpy(buffer, lines_.data() + offset, inLines);
+    std::memset(buffer + inLines, 0, got - inLines);
+    return got;
+  }
+
+  std::atomic<bool> zerosRead = false;
+  std::atomic<int64_t> othersBytes = 0;  // bytes read by threads other than the loop's
+
+ private:
+  std::string_view lines_;
+  const int64_t size_;
+  const int64_t holdFrom_;
+  int64_t at_ = 0;
+  const std::thread::id loopThread_ = std::this_thread::get_id();
+};
+
+// A yes, or a failure, ends the run while another thread searches 16 GiB of 00h bytes for the end
+// of its part: the search stops at its next read, as every read of the other threads does while
+// the question stands and once the loop stops.
+TEST(PartedReading, AYesOrAFailureStopsTheSearchForAPartsEnd) {
+  constexpr int64_t PART = int64_t{1} << 20;
+  std::string lines;
+  while (lines.size() < 2 * PART) lines += "ab,c\r\n";  // parts 0 and 1; part 2 is all 00h
+  std::string failing = lines;
+  failing.replace(70'002, 6, "\"ope\r\n");  // a line in the loop's second block of part 0
+  // A yes: the key comes once the search is under way, and the bytes are counted from the
+  // question on. A failure: no key; the bytes are counted from the end of the lines.
+  for (const std::string* data : {&lines, &failing}) {
+    const bool yes = data == &lines;
+    LinesThenZeros file(*data, int64_t{16} << 30, 65'536);
+    KeyedReading reading(*data);
+    reading.keys.due = [&file, yes] { return yes && file.zerosRead; };
+    reading.keys.answer = "y";
+    int64_t readBefore = static_cast<int64_t>(data->size());
+    reading.keys.whileAsked = [&] { readBefore = file.othersBytes; };
+    openInput(reading.reader, file, ",");
+    reading.catchFailure([&] { runPartedLoop(reading.keyedLoop, file, PartPlan{PART, 2}); });
+    EXPECT_EQ(reading.step, yes ? RunStep::Asking : RunStep::Reading);
+    EXPECT_EQ(reading.failure, yes ? 0 : ILLEGAL_FUNCTION_CALL);
+    EXPECT_TRUE(file.zerosRead);
+    EXPECT_LT(file.othersBytes - readBefore, 64 * PART) << (yes ? "yes" : "failure");
+  }
 }
 
 TEST(PartedReading, OnlyALargeFileWithThreadsToSpareIsReadInParts) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "failing_allocation.h"
 #include "fake_report_devices.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
@@ -18,14 +19,26 @@
 
 namespace kelvo {
 
-// Set by a test: the program's next allocation fails as when memory has run out.
 std::atomic<bool> failNextAllocation = false;
 std::atomic<int> allocationsFailed = 0;
+
+namespace {
+
+thread_local int allocationsBeforeFailure = -1;
+
+}  // namespace
+
+void failAllocationAfter(int allocations) { allocationsBeforeFailure = allocations; }
+bool allocationFailurePending() { return allocationsBeforeFailure >= 0; }
 
 }  // namespace kelvo
 
 // Every allocation of the test program comes here, so that a test can make one fail.
 void* operator new(std::size_t size) {
+  if (kelvo::allocationsBeforeFailure >= 0 && kelvo::allocationsBeforeFailure-- == 0) {
+    ++kelvo::allocationsFailed;
+    throw std::bad_alloc();
+  }
   if (kelvo::failNextAllocation.exchange(false)) {
     ++kelvo::allocationsFailed;
     throw std::bad_alloc();
@@ -181,6 +194,33 @@ TEST_F(RunDriverTest, MemoryRunningOutWhileTheLastScreenIsDrawnEndsWithThePlainF
     EXPECT_EQ(allocationsFailed, 1) << input;
     EXPECT_EQ(status, 255) << input;
     EXPECT_EQ(written, "\r\nOut of memory in module KELVO21  at address 1000:0050\r\n") << input;
+  }
+}
+
+// Memory runs out at each allocation of the run's thread in turn while a large input is read in
+// parts, the starting of the other threads among them: the run ends with the plain failure
+// report, or goes on as if nothing happened (a part's summary that failed is read in order), and
+// never aborts with a started thread left unjoined.
+TEST_F(RunDriverTest, MemoryRunningOutAnywhereInAPartedRunEndsWithThePlainFailureReport) {
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "ab,c\r\n";
+  files.inputs["DATA.TXT"] = input;
+  for (int allocations = 0;; ++allocations) {
+    Platform platform{display, keyboard, files, ports, clock, false, false, PartPlan{100, 4}};
+    kelvo::Run run{platform};
+    startConsole(run.console, 25, 1, 1);
+    const char* args[] = {"kelvo", "data.txt", ","};
+    failAllocationAfter(allocations);
+    auto [status, written] = capturingStandardOutput([&] { return runProgram(run, 3, args); });
+    const bool failed = !allocationFailurePending();
+    failAllocationAfter(-1);
+    if (status == 0) {
+      EXPECT_EQ(run.recordsRead, 300) << allocations;
+    } else {
+      EXPECT_EQ(status, 255) << allocations;
+      EXPECT_NE(written.find("Out of memory"), std::string::npos) << allocations;
+    }
+    if (!failed) break;
   }
 }
 

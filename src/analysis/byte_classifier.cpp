@@ -186,7 +186,9 @@ bool classifyBytes(const char* data, size_t size, char delimiter, const MaskWord
 
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter) {
   const size_t words = size / 64 + 1;
-  if (masks.lineEnds.size() < words) {
+  // quotes is made larger last: when memory runs out on the way, the next call makes all three
+  // larger again (a reader summarising parts goes on after a failed part).
+  if (masks.quotes.size() < words) {
     masks.lineEnds.resize(words);
     masks.delimiters.resize(words);
     masks.quotes.resize(words);

@@ -42,9 +42,14 @@ LineLimit lineLimit(const StringSpace& space) {
                          : LineLimit{MAX_LINE, ILLEGAL_FUNCTION_CALL};
 }
 
+// A line that breaks MAX_LINE is judged for the LF advice on the bytes read when it broke it
+// (its first MAX_LINE + 1 kept bytes), not on however much the block held beyond: the answer
+// must not depend on where blocks fall, in a part or in the whole file.
 void checkKept(LineReader& r, std::string_view kept, LineLimit limit) {
   if (static_cast<int64_t>(kept.size()) <= limit.bytes) return;
-  if (limit.code == ILLEGAL_FUNCTION_CALL) r.longLineHeldLineFeed = kept.find(LF) != kept.npos;
+  if (limit.code == ILLEGAL_FUNCTION_CALL) {
+    r.longLineHeldLineFeed = kept.substr(0, MAX_LINE + 1).find(LF) != std::string_view::npos;
+  }
   raiseFailure(limit.code);
 }
 

@@ -47,7 +47,8 @@ struct LineReader {
   // inputAtEnd, readLine or closeInput; `classified` is the same line with its masks.
   std::string_view currentLine;
   ClassifiedText classified;
-  // The line that broke MAX_LINE held LF bytes: the file's lines very likely end with LF alone.
+  // The line that broke MAX_LINE held LF bytes among its first MAX_LINE + 1 kept bytes: the file's
+  // lines very likely end with LF alone.
   bool longLineHeldLineFeed = false;
 };
 
@@ -68,8 +69,9 @@ inline bool inputAtEnd(LineReader& reader) {
 // Reads the next line into reader.currentLine and returns it. The line must fit the string
 // space beside what `space` holds (the settings and the held field texts; the line before no
 // longer counts), else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
-// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when it held LF); at the end of the
-// input the read fails with INPUT_PAST_END. Read errors of the source pass through.
+// ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when its first MAX_LINE + 1 kept bytes
+// held LF); at the end of the input the read fails with INPUT_PAST_END. Read errors of the source
+// pass through.
 std::string_view readAnyLine(LineReader& reader, const StringSpace& space);
 
 // The place of the next CR, 00h or 1Ah in the block at or after `at` (at most blockEnd), or

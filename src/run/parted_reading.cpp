@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,74 +14,27 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/part_boundary.h"
 #include "analysis/part_summary.h"
 #include "output/progress_screen.h"
 #include "platform/process/host_process.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
+#include "run/part_source.h"
 
 namespace kelvo {
 
 namespace {
 
-constexpr int64_t NO_END = std::numeric_limits<int64_t>::max();
-
 // Parts summarised ahead of the one the loop takes, per thread: room for every thread to start
 // its next part while the loop merges.
 constexpr int PARTS_AHEAD_PER_THREAD = 4;
-
-// The bytes of one part of the file as a source of their own. Part n holds the lines that
-// begin behind a sure line end at or after n * partBytes (part_boundary.h), up to the first such
-// line start at or after (n + 1) * partBytes; part 0 begins at 0, and the last part reads to the
-// physical end, however far the file has grown. A part with no such line start in its own bytes
-// is empty: its lines belong to the part before. The end is searched for only when the reads
-// reach the next part's bytes, so that a part's first records come at once even when its last
-// line runs on for gigabytes. Before each read the source asks `mayRead`, which can hold the
-// thread or end the part early (false).
-class PartSource final : public ByteSource {
- public:
-  PartSource(ByteSource& file, std::function<bool()> mayRead)
-      : file_(file), mayRead_(std::move(mayRead)) {}
-
-  void open(int64_t part, int64_t partCount, int64_t partBytes) {
-    const int64_t from = part * partBytes;
-    const int64_t begin = part == 0 ? 0 : partStart(file_, from, from + partBytes);
-    endFound_ = begin == NO_PART_START || part + 1 == partCount;
-    at_ = begin == NO_PART_START ? 0 : begin;
-    end_ = begin == NO_PART_START ? 0 : endFound_ ? NO_END : from + partBytes;
-  }
-
-  size_t read(char* buffer, size_t capacity) override {
-    if (at_ >= end_ && !endFound_) {
-      const int64_t end = partStart(file_, end_, NO_END);
-      end_ = end == NO_PART_START ? NO_END : end;
-      endFound_ = true;
-    }
-    if (at_ >= end_ || !mayRead_()) return 0;
-    const auto wanted =
-        static_cast<size_t>(std::min<int64_t>(end_ - at_, static_cast<int64_t>(capacity)));
-    const size_t got = file_.readAt(buffer, wanted, at_);
-    at_ += static_cast<int64_t>(got);
-    return got;
-  }
-
-  // The file stays open for the other parts; the run closes it through the loop's reader.
-  void close() override {}
-
- private:
-  ByteSource& file_;
-  std::function<bool()> mayRead_;
-  int64_t at_ = 0;
-  int64_t end_ = 0;  // the part's end once found, else where the next part's bytes begin
-  bool endFound_ = true;
-};
 
 enum class SlotState { Free, Working, Summarised, Failed };
 
 struct Slot {
   SlotState state = SlotState::Free;
   PartSummary summary;
+  int64_t physicalEnd = -1;  // where the part met the physical end of the file, or -1
 };
 
 // What the threads share, guarded by `mutex`. Parts below nextToClaim have been taken, each by
@@ -95,34 +47,38 @@ struct PartBoard {
   int64_t taken = 0;
   bool held = false;  // the quit question is on the screen
   bool stopping = false;
+  // Keys from redirected input may still come: the loop reads every part in order, so that each
+  // record is followed by its poll, and no other thread claims one.
+  bool inOrderOnly = false;
   std::vector<Slot> slots;  // part n's summary is in slots[n % slots.size()]
 
   Slot& slotOf(int64_t part) { return slots[static_cast<size_t>(part) % slots.size()]; }
   // A part may be claimed while its slot is free: it is within the parts ahead of `taken`.
   bool mayClaim() const {
-    return !held && !stopping && nextToClaim < partCount &&
+    return !held && !stopping && !inOrderOnly && nextToClaim < partCount &&
            nextToClaim < taken + static_cast<int64_t>(slots.size());
   }
 };
 
 // One thread's reader and working room for the parts it summarises.
 struct Summariser {
-  Summariser(ByteSource& file, const std::string& delimiter, std::function<bool()> mayRead)
-      : source(file, std::move(mayRead)), delimiter(delimiter) {}
+  Summariser(ByteSource& file, const PartLayout& layout, const std::string& delimiter,
+             std::function<bool()> mayRead)
+      : source(file, layout, std::move(mayRead)), delimiter(delimiter) {}
   PartSource source;
   std::string delimiter;
   LineReader reader;
   RecordFields fields;
 };
 
-// Summarises `part` into its slot; any failure leaves the part to be read in order.
-SlotState summarise(Summariser& worker, const PartBoard& board, int64_t part, int64_t partBytes,
-                    int64_t settingsBytes, PartSummary& summary) {
+// Summarises `part` into `slot`; a failure, or a part cut short, leaves it to be read in order.
+SlotState summarise(Summariser& worker, int64_t part, int64_t settingsBytes, Slot& slot) {
   try {
-    worker.source.open(part, board.partCount, partBytes);
+    worker.source.open(part);
     openInput(worker.reader, worker.source, worker.delimiter);
-    summarizePart(worker.reader, worker.fields, settingsBytes, summary);
-    return SlotState::Summarised;
+    summarizePart(worker.reader, worker.fields, settingsBytes, slot.summary);
+    slot.physicalEnd = worker.source.physicalEnd();
+    return worker.source.cutShort() ? SlotState::Failed : SlotState::Summarised;
   } catch (...) {
     return SlotState::Failed;
   }
@@ -135,13 +91,14 @@ class PartedRun {
       : loop_(loop),
         file_(file),
         plan_(plan),
+        layout_(file.placedSize(), plan.partBytes),
         delimiter_(loop.reader.delimiter),
         settingsBytes_(loop.space.settingsBytes),
-        inOrder_(file, [] { return true; }),
-        own_(file, delimiter_, [this] { return noKeyWaiting(); }) {
-    const int64_t size = file.placedSize();
-    board_.partCount = (size + plan.partBytes - 1) / plan.partBytes;
+        inOrder_(file, layout_, [this] { return noteKeysEnded(); }),
+        own_(file, layout_, delimiter_, [this] { return noKeyWaiting(); }) {
+    board_.partCount = layout_.partCount;
     board_.slots.resize(static_cast<size_t>(plan.threads) * PARTS_AHEAD_PER_THREAD);
+    board_.inOrderOnly = loop.keyboard.keysFixedByPolls() && loop.keyboard.keysMayCome();
   }
   PartedRun(const PartedRun&) = delete;
   PartedRun& operator=(const PartedRun&) = delete;
@@ -164,10 +121,15 @@ class PartedRun {
 
  private:
   void startThreads() {
-    const int64_t threads = std::min<int64_t>(plan_.threads, board_.partCount);
-    for (int64_t i = 1; i < threads; ++i) {
+    const int64_t others = std::min<int64_t>(plan_.threads, board_.partCount) - 1;
+    if (others <= 0) return;
+    // Room first: a started thread must reach threads_ without an allocation that could fail and
+    // leave it unjoined.
+    workers_.reserve(static_cast<size_t>(others));
+    threads_.reserve(static_cast<size_t>(others));
+    for (int64_t i = 0; i < others; ++i) {
       workers_.push_back(
-          std::make_unique<Summariser>(file_, delimiter_, [this] { return mayGoOn(); }));
+          std::make_unique<Summariser>(file_, layout_, delimiter_, [this] { return mayGoOn(); }));
       try {
         threads_.push_back(
             startQuietThread([this, worker = workers_.back().get()] { work(*worker); }));
@@ -187,38 +149,54 @@ class PartedRun {
       Slot& slot = board_.slotOf(part);
       slot.state = SlotState::Working;
       lock.unlock();
-      const SlotState state =
-          summarise(worker, board_, part, plan_.partBytes, settingsBytes_, slot.summary);
+      const SlotState state = summarise(worker, part, settingsBytes_, slot);
       lock.lock();
       slot.state = state;
       board_.changed.notify_all();
     }
   }
 
-  // Before each block another thread reads: held while the quit question stands, false once
-  // the loop stops.
+  // Before each read another thread makes: held while the quit question stands, false once the
+  // loop stops.
   bool mayGoOn() {
     std::unique_lock lock(board_.mutex);
     board_.changed.wait(lock, [this] { return board_.stopping || !board_.held; });
     return !board_.stopping;
   }
 
+  // A poll of the keyboard, while keys may come.
+  bool keyWaiting() { return loop_.keyboard.keysMayCome() && !loop_.keyboard.pollKey().empty(); }
+
   // Before each block the loop's thread summarises: the keyboard is polled, and a key ends the
   // summary early so that the question is asked at once.
   bool noKeyWaiting() {
     if (keyFound_ || pending_) return false;
     try {
-      keyFound_ = !loop_.keyboard.pollKey().empty();
+      keyFound_ = keyWaiting();
     } catch (...) {
       pending_ = std::current_exception();  // raised again on the loop's own path
     }
     return !keyFound_ && !pending_;
   }
 
+  // Before each block the loop reads in order: once redirected input has no more keys, the
+  // other threads may claim parts. Never cuts the part short.
+  bool noteKeysEnded() {
+    if (board_.inOrderOnly && !loop_.keyboard.keysMayCome()) {
+      {
+        std::lock_guard lock(board_.mutex);
+        board_.inOrderOnly = false;
+      }
+      board_.changed.notify_all();
+    }
+    return true;
+  }
+
   // Takes part `part` in order: merges its summary when another thread has made one it can
   // use, else reads it; meanwhile summarises parts ahead or waits. False when the run ends
-  // here (the quit question answered yes, or a 1Ah ended the input).
+  // here: the quit question answered yes, or the input ended in the part.
   bool takePart(int64_t part) {
+    noteKeysEnded();
     std::unique_lock lock(board_.mutex);
     for (;;) {
       if (board_.stopping) return false;
@@ -230,8 +208,8 @@ class PartedRun {
       }
       if (slot.state == SlotState::Summarised || slot.state == SlotState::Failed) {
         lock.unlock();
-        const bool goOn = slot.state == SlotState::Summarised && merge(slot.summary)
-                              ? !slot.summary.endOfFileMark
+        const bool goOn = slot.state == SlotState::Summarised && merge(slot)
+                              ? !slot.summary.endOfFileMark && slot.physicalEnd < 0
                               : readInOrder(part);
         return finishPart(part, goOn);
       }
@@ -240,7 +218,7 @@ class PartedRun {
       } else {
         board_.changed.wait_for(lock, std::chrono::milliseconds(1));
         lock.unlock();
-        keyFound_ = !loop_.keyboard.pollKey().empty();
+        keyFound_ = keyWaiting();
         if (keyFound_ && !answerKey()) return false;
         lock.lock();
       }
@@ -253,8 +231,7 @@ class PartedRun {
     Slot& slot = board_.slotOf(ahead);
     slot.state = SlotState::Working;
     lock.unlock();
-    SlotState state = summarise(own_, board_, ahead, plan_.partBytes, settingsBytes_, slot.summary);
-    if (keyFound_ || pending_) state = SlotState::Failed;  // cut short: read it in order
+    const SlotState state = summarise(own_, ahead, settingsBytes_, slot);
     lock.lock();
     slot.state = state;
     if (pending_ || keyFound_) {
@@ -269,7 +246,6 @@ class PartedRun {
   // A key was found waiting: the quit question, with the other threads held. False for yes.
   bool answerKey() {
     keyFound_ = false;
-    drawProgress(loop_);
     {
       std::lock_guard lock(board_.mutex);
       board_.held = true;
@@ -306,17 +282,27 @@ class PartedRun {
     return goOn && !board_.stopping;
   }
 
-  // Reads the part with the record loop, after the records before it.
+  // Reads the part with the record loop, after the records before it; a key asks the question
+  // there, with the other threads held as for any other. False when the run ends here.
   bool readInOrder(int64_t part) {
-    inOrder_.open(part, board_.partCount, plan_.partBytes);
+    inOrder_.open(part);
     openInput(loop_.reader, inOrder_, delimiter_);
-    return takeRecords(loop_) && !loop_.reader.endOfFileMark;
+    while (takeRecords(loop_) == RecordsTaken::KeyWaiting) {
+      if (!answerKey()) return false;
+    }
+    return !loop_.reader.endOfFileMark && inOrder_.physicalEnd() < 0;
   }
 
   // Merges a summary whose result cannot depend on what came before it; false for one that
-  // must be read in order.
-  bool merge(const PartSummary& summary) {
-    if (!partFits(summary, loop_.space) || summary.largestValue > FITTING_SCREEN_VALUE) {
+  // must be read in order. A summary that met the physical end stands for reading in order
+  // meeting it now, unless the file has grown since: reading in order would go on into the new
+  // bytes. Either way the input ends in that part: the parts after it are empty (its end was
+  // searched for in their bytes), and after the end is met reading in order looks no further,
+  // however the file grows.
+  bool merge(const Slot& slot) {
+    const PartSummary& summary = slot.summary;
+    if (!partFits(summary, loop_.space) || summary.largestValue > FITTING_SCREEN_VALUE ||
+        grownSince(slot.physicalEnd)) {
       return false;
     }
     mergePart(summary, loop_.table, loop_.fields, loop_.space, loop_.recordsRead);
@@ -328,9 +314,16 @@ class PartedRun {
     return true;
   }
 
+  // The file holds bytes at `end`, a place where a summary met the physical end (-1: none).
+  bool grownSince(int64_t end) {
+    char byte = 0;
+    return end >= 0 && file_.readAt(&byte, 1, end) > 0;
+  }
+
   RecordLoop& loop_;
   ByteSource& file_;
   const PartPlan plan_;
+  const PartLayout layout_;
   const std::string delimiter_;
   const int64_t settingsBytes_;
   PartBoard board_;

@@ -9,7 +9,10 @@
 // failed alone (the failure then falls at its own place), one whose string space use could
 // fail beside the texts held before it, and one with a length or field count past what the
 // screen shows within its field (shortened texts leave tails that only reading in order gives).
-// Parts after the one where a 1Ah ends the input are not used.
+// Parts after the one where the input ends (a 1Ah, or the physical end) are not used; a summary
+// that met the physical end of a file grown since is read again in order. While keys from
+// redirected input may still come, every part is read in order: each poll there takes a byte,
+// so every record must be followed by its own.
 #pragma once
 
 #include <string_view>
@@ -25,9 +28,9 @@ namespace kelvo {
 bool readsInParts(const PartPlan& plan, const ByteSource& input);
 
 // runRecordLoop over `input` in parts, the other threads summarising parts ahead of the loop's
-// own. A key asks the quit question at once, with the other threads held until it is answered;
-// a yes stops at the records merged so far. When it returns or raises, the other threads have
-// ended.
+// own. A key asks the quit question at once, with the other threads held until it is answered
+// (their searches for a part's start or end included); a yes stops at the records merged or read
+// so far. When it returns or raises, the other threads have ended.
 void runPartedLoop(RecordLoop& loop, ByteSource& input, const PartPlan& plan);
 
 }  // namespace kelvo

@@ -43,6 +43,7 @@ void drawProgress(RecordLoop& loop) {
 }
 
 bool askQuit(RecordLoop& loop) {
+  drawProgress(loop);
   loop.step = RunStep::Asking;
   showQuitPrompt(loop.console);
   loop.display.flush(loop.console);
@@ -60,14 +61,12 @@ namespace {
 // The loop, run in the copy compiled for the vector target in use (loop_copies.h).
 struct TakeRecords {
   template <int32_t W>
-  [[gnu::always_inline]] static bool run(RecordLoop& loop) {
-    // The loop's records do not overlap: told so, the compiler keeps their fields in registers
-    // across the stores of the others.
-    LoopScreen& __restrict screen = loop.screen;
-    LineReader& __restrict reader = loop.reader;
-    RecordFields& __restrict fields = loop.fields;
-    StringSpace& __restrict space = loop.space;
-    FieldLengthTable& __restrict table = loop.table;
+  [[gnu::always_inline]] static RecordsTaken run(RecordLoop& loop) {
+    LoopScreen& screen = loop.screen;
+    LineReader& reader = loop.reader;
+    RecordFields& fields = loop.fields;
+    StringSpace& space = loop.space;
+    FieldLengthTable& table = loop.table;
     int64_t drawBudget = DRAW_BYTES;
     while (!inputAtEnd(reader)) {
       ++loop.recordsRead;
@@ -85,21 +84,21 @@ struct TakeRecords {
         drawProgress(loop);
       }
       if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
-        drawProgress(loop);
-        if (askQuit(loop)) return false;
+        return RecordsTaken::KeyWaiting;
       }
     }
-    return true;
+    return RecordsTaken::InputEnded;
   }
 };
 
 }  // namespace
 
-bool takeRecords(RecordLoop& loop) { return runLoopCopy<TakeRecords>(loop); }
+RecordsTaken takeRecords(RecordLoop& loop) { return runLoopCopy<TakeRecords>(loop); }
 
 void runRecordLoop(RecordLoop& loop) {
   try {
-    takeRecords(loop);
+    while (takeRecords(loop) == RecordsTaken::KeyWaiting && !askQuit(loop)) {
+    }
   } catch (...) {
     // A failure is reported below the screen its step leaves; the failure itself goes on to
     // the trap. Not drawn in a destructor: running out of memory here must reach the trap too.

@@ -53,13 +53,18 @@ struct RecordLoop {
 // that drawing after every record gives. Failures pass through, drawing's own included.
 void runRecordLoop(RecordLoop& loop);
 
+// How takeRecords stopped.
+enum class RecordsTaken { InputEnded, KeyWaiting };
+
 // The steps of runRecordLoop, for a run that reads the input in parts (parted_reading.h).
-// takeRecords takes the records of the reader's input and returns false when the quit question
-// was answered yes; it leaves the last drawing to drawProgress.
-bool takeRecords(RecordLoop& loop);
+// takeRecords takes the records of the reader's input until it ends or a poll finds a key waiting
+// (the poll has taken it); the question is the caller's, and so is the last drawing
+// (drawProgress).
+RecordsTaken takeRecords(RecordLoop& loop);
 // Brings the progress screen to what drawing after every step would have left.
 void drawProgress(RecordLoop& loop);
-// The quit question after a key was found waiting: true when the answer is yes.
+// The quit question after a key was found waiting, below the progress drawn up to the record
+// before: true when the answer is yes.
 bool askQuit(RecordLoop& loop);
 
 // The quit question's answer is yes: the key's text, upper-cased the program's way, holds Y.

@@ -84,15 +84,16 @@ cases=(
 CLOCK='1994-03-07 09:15:02'
 
 # run_frozen DIR PROGRAM ARGS...: PROGRAM in DIR with the clock frozen, its output redirected,
-# the report to R.TXT. Sets OUTCOME: the exit status, the final screen, standard error and the
-# report's bytes. libfaketime is preloaded ahead of a sanitizer runtime, which must allow it.
+# the report to R.TXT, standard input from $KEYS (the keys, one a byte; /dev/null unless set).
+# Sets OUTCOME: the exit status, the final screen, standard error and the report's bytes.
+# libfaketime is preloaded ahead of a sanitizer runtime, which must allow it.
 run_frozen() {
   local dir=$1
   shift
   rm -f "$dir/R.TXT"
   local screen code
   screen=$(cd "$dir" && ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    TZ=UTC faketime -f "$CLOCK" "$@" r.txt </dev/null 2>"$WORK/stderr")
+    TZ=UTC faketime -f "$CLOCK" "$@" r.txt <"${KEYS:-/dev/null}" 2>"$WORK/stderr")
   code=$?
   OUTCOME="status $code
 $screen
@@ -103,17 +104,18 @@ $( [ -e "$dir/R.TXT" ] && od -c "$dir/R.TXT")"
 }
 
 # compare_parted FILE EXPECTED-STATUS PLAN...: FILE read in order (its outcome kept in
-# IN_ORDER[FILE]), then in parts with each plan (PART_BYTES THREADS) gives the same outcome.
+# IN_ORDER[FILE], or IN_ORDER[FILE <KEYS-NAME] with keys), then in parts with each plan
+# (PART_BYTES THREADS) gives the same outcome.
 declare -A IN_ORDER
 compare_parted() {
-  local file=$1 code=$2
+  local file=$1 code=$2 name=$1${KEYS:+ <$(basename "${KEYS:-}")}
   shift 2
   run_frozen "$data" "$FORCED" 1 1 "$file" ,
-  IN_ORDER[$file]=$OUTCOME
-  check "$file in order: status" "status $code" "$(head -1 <<<"$OUTCOME")"
+  IN_ORDER[$name]=$OUTCOME
+  check "$name in order: status" "status $code" "$(head -1 <<<"$OUTCOME")"
   for plan in "$@"; do
     run_frozen "$data" "$FORCED" $plan "$file" ,
-    check "$file in parts of $plan" "${IN_ORDER[$file]}" "$OUTCOME"
+    check "$name in parts of $plan" "${IN_ORDER[$name]}" "$OUTCOME"
   done
 }
 
@@ -125,11 +127,41 @@ done
 # Parts of a byte: every line end is a part boundary.
 compare_parted small.txt 0 "1 3" "7 2"
 
+# The LF advice is judged on the failing line's first 32,767 kept bytes, wherever blocks fall.
+# This line breaks the limit 33,000 bytes before a block edge of the file, with no LF read by
+# then; its LF comes 500 bytes later, within the first block of the part that holds the line.
+{
+  repeat 999 y
+  printf '\r\n'
+  repeat 6307 $'a,b\r\n'
+  repeat 33500 x
+  printf '\n'
+  repeat 6500 x
+  printf '\r\n'
+  repeat 1000 $'a,b\r\n'
+} >"$data/lfedge.txt"
+compare_parted lfedge.txt 5 "4096 2" "1000 3"
+
+# Keys from redirected input: each poll of the record loop takes one byte, so which record meets
+# which key is fixed. 10,001 n and a y stop at record 5,001 (each question takes two bytes);
+# 3,000 n answer 1,500 questions and then run out, and the run reads to the end.
+repeat 12000 $'ab,c\r\n' >"$data/keyed.txt"
+repeat 10001 n >"$WORK/n10001y"
+printf y >>"$WORK/n10001y"
+repeat 3000 n >"$WORK/n3000"
+for KEYS in "$WORK/n10001y" "$WORK/n3000"; do
+  compare_parted keyed.txt 0 "4096 2" "1000 3" "100 4"
+done
+KEYS=
+check "keys: yes at record 5001" "Record:   5001" \
+  "$(grep -o "Record:   5001" <<<"${IN_ORDER[keyed.txt <n10001y]}")"
+
 # What the comparisons above had to match: the overflow tails, the line-length advice.
 check "wide: tails left" "35:  Size Min:    0 Max: %1000101
 36:  Size Min:    0 Max: %1000202" "$(grep -o '3[56]:  Size.*' <<<"${IN_ORDER[wide.txt]}")"
 check "longline: advice" "kelvo: records end at CR or CR LF" \
   "$(grep -o 'kelvo: records end at CR or CR LF' <<<"${IN_ORDER[longline.txt]}")"
+check "lfedge: no advice" "" "$(grep -o 'kelvo: records end' <<<"${IN_ORDER[lfedge.txt]}")"
 
 # The program as shipped (parts of 8 MiB, so this file is read in order) ends the same way.
 run_frozen "$data" "$KELVO" plain.txt ,
@@ -139,18 +171,47 @@ check "kelvo itself" "${IN_ORDER[plain.txt]}" "$OUTCOME"
 # included, is the one reading in order leaves.
 source "$(dirname "$0")/tmux_lib.sh"
 ln -sf "$FORCED" "$WORK/bin/kelvo"
+
+# term_compare NAME PLAN: the exit status and the final screen in the pane after a run with PLAN;
+# plan "1 1" (in order) keeps them in $in_order, any other must leave the same.
+term_compare() {
+  local screen="status $STATUS
+$(term_screen -e)"
+  if [ "$2" == "1 1" ]; then
+    in_order=$screen
+  else
+    check "$1, parts of $2" "$in_order" "$screen"
+  fi
+}
+
 for plan in "1 1" "4096 2" "65536 4"; do
   term_start "$data" 25
   term_run "$plan plain.txt ,"
-  screen="status $STATUS
-$(term_screen -e)"
-  if [ "$plan" == "1 1" ]; then
-    in_order=$screen
-  else
-    check "terminal, parts of $plan" "$in_order" "$screen"
-  fi
+  term_compare terminal "$plan"
 done
 check "terminal: the table is there" "Min Fields:    1 Max Fields:   30" \
   "$(term_row 24 | sed 's/ *$//')"
+
+# A file that grows while it is read: three parts of 4096 bytes, the last one within a line with
+# no line end. While the quit question (a key typed ahead) stands at record 1, that line grows by
+# 7,000 bytes and a line end, and one more line follows; n goes on to read them all.
+for plan in "1 1" "4096 2" "4096 3"; do
+  { repeat 2728 $'a\r\n'; repeat 16 b; } >"$data/grow.txt"
+  term_start "$data" 25
+  rm -f "$WORK/status"
+  tmux -L "$SOCK" send-keys -l "kelvo $plan grow.txt ,; echo \$? >$WORK/status" \; \
+    send-keys Enter x
+  for _ in $(seq 1 100); do
+    [ "$(term_row 23 | cut -c50-60)" == "Quit (Y/N)?" ] && break
+    sleep 0.05
+  done
+  { repeat 7000 y; printf '\r\nlost,line\r\n'; } >>"$data/grow.txt"
+  term_type n
+  term_wait
+  term_compare "growing file" "$plan"
+done
+check "growing file: every line read" "Record:   2730" "$(grep -o 'Record:   2730' <<<"$in_order")"
+check "growing file: the line after the growth" "  2:  Size Min:    4 Max:    4" \
+  "$(term_row 6 | sed 's/ *$//')"
 
 finish

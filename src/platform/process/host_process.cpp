@@ -33,6 +33,7 @@ std::thread startQuietThread(std::function<void()> body) {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
+  for (int signal : FAULT_SIGNALS) sigdelset(&all, signal);
   pthread_sigmask(SIG_BLOCK, &all, &previous);  // the new thread starts with this mask
   try {
     std::thread thread(std::move(body));

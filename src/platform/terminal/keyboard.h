@@ -8,6 +8,8 @@ namespace kelvo {
 
 class Keyboard {
  public:
+  // `keysFixedByPolls`: see keysFixedByPolls().
+  explicit Keyboard(bool keysFixedByPolls = false) : keysFixedByPolls_(keysFixedByPolls) {}
   virtual ~Keyboard() = default;
   // The oldest waiting key, or "" at once when none is waiting. Never waits. The record loop
   // calls it after every record, so with no key waiting it must cost next to nothing: a
@@ -19,12 +21,18 @@ class Keyboard {
   // False once no key can ever come (redirected input has ended): the record loop then stops
   // polling. Not virtual, so that asking costs the loop a load, not a call.
   bool keysMayCome() const { return keysMayCome_; }
+  // True when all keys wait from the start and every poll takes the next one (redirected input,
+  // a byte a key): which record meets which key is then fixed by the count of polls alone, so
+  // every record must be followed by its poll while keys may come. A terminal's keys come in
+  // their own time instead.
+  bool keysFixedByPolls() const { return keysFixedByPolls_; }
 
  protected:
   void noMoreKeys() { keysMayCome_ = false; }
 
  private:
   bool keysMayCome_ = true;
+  bool keysFixedByPolls_;
 };
 
 }  // namespace kelvo

@@ -32,7 +32,7 @@ class RedirectedDisplay final : public Display {
 // that each poll of the record loop takes exactly one byte while there are any.
 class ByteKeyboard final : public Keyboard {
  public:
-  explicit ByteKeyboard(int fd) : fd_(fd) {}
+  explicit ByteKeyboard(int fd) : Keyboard(true), fd_(fd) {}
   // The next byte as a one-character key; "" at the end (and on a read error).
   std::string pollKey() override;
   std::string waitKey() override { return pollKey(); }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/process/host_process.h"
+
 namespace kelvo {
 
 namespace {
@@ -26,8 +28,8 @@ constexpr std::string_view RESTORE_BYTES =
     "7\x1b[r\x1b"
     "8\x1b[?25h";
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Besides FAULT_SIGNALS, which end the process too.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT};
 
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -67,6 +69,10 @@ void onEndingSignal(int signal) {
   // Blocked while this handler runs: delivered with its default action as the handler returns.
   std::signal(signal, SIG_DFL);
   raise(signal);
+}
+
+void installEnding(int signal) {
+  if (!startedIgnored(signal)) install(signal, onEndingSignal, 0);
 }
 
 void onStop(int) {
@@ -121,9 +127,8 @@ void restoreTerminal() {
 }
 
 void installTerminalSignalHandlers() {
-  for (int signal : ENDING_SIGNALS) {
-    if (!startedIgnored(signal)) install(signal, onEndingSignal, 0);
-  }
+  for (int signal : ENDING_SIGNALS) installEnding(signal);
+  for (int signal : FAULT_SIGNALS) installEnding(signal);
   if (!startedIgnored(SIGTSTP)) install(SIGTSTP, onStop, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
