@@ -91,9 +91,8 @@ inline bool cutAtFieldEnds(const ClassifiedText& line, FieldCut& cut, int64_t& h
   const FieldEnds::Word& atBegin = found.words[line.begin / 64];
   const FieldEnds::Word& atEnd = found.words[line.end / 64];
   // The line's own bits, its first byte passed over (a quote there always opens a field).
-  if (found.misfitCount != 0 &&
-      misfitsThrough(atEnd, line.end) != misfitsThrough(atBegin, line.begin)) {
-    return false;
+  if (found.misfitCount != 0) [[unlikely]] {
+    if (misfitsThrough(atEnd, line.end) != misfitsThrough(atBegin, line.begin)) return false;
   }
   const uint32_t first = placeIndex(atBegin, line.begin);
   const uint32_t* const places = found.places.data() + first;

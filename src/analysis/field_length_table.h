@@ -83,13 +83,14 @@ inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minL
 template <int32_t W>
 inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   const int32_t count = fields.fieldCount;
-  if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
-  const bool first = table.mostFields == 0;
-  if (count > table.mostFields) {
+  // The table holds positions up to mostFields: only a record of more can need it larger.
+  if (count > table.mostFields) [[unlikely]] {
+    if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
+    if (table.mostFields == 0) table.fewestFields = count;  // the first record
     table.mostFields = count;
     table.zeroTail = count + 1;  // the new positions need not hold 0
   }
-  if (first || count < table.fewestFields) table.fewestFields = count;
+  if (count < table.fewestFields) table.fewestFields = count;
   int32_t* const maxLen = table.maxLen.data();
   int32_t* const minLen = table.minLen.data();
   const int32_t* const length = fields.fieldLength.data();
