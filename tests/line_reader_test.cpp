@@ -162,7 +162,7 @@ TEST(LineReader, InputAtEndConsumesNothing) {
   EXPECT_FALSE(inputAtEnd(reader));
   EXPECT_EQ(readLine(reader, StringSpace{}), "B");
   EXPECT_TRUE(inputAtEnd(reader));
-  EXPECT_EQ(reader.currentLine, "B");
+  EXPECT_EQ(currentLine(reader), "B");
 }
 
 TEST(LineReader, ReadsNothingBehindTheFirstEndOfFileByte) {

@@ -61,7 +61,7 @@ std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
     const auto begin = static_cast<size_t>(line.data() - r.block.data());
     classifiedInBlock(r, begin, begin + line.size());
     if (nextLineStop(r, begin) != begin + line.size()) r.classified.fieldEnds = nullptr;
-    return r.currentLine = line;
+    return line;
   }
   ByteMasks& masks = r.joinedMasks;
   const size_t size = r.joined.size();
@@ -73,7 +73,7 @@ std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
     currentVectorTarget().findFieldEnds(masks, size / 64 + 1, r.joinedFieldEnds);
     r.classified.fieldEnds = &r.joinedFieldEnds;
   }
-  return r.currentLine = line;
+  return line;
 }
 
 // The line has ended with the CR at block[cr]: an LF directly after it belongs to the line end.
@@ -100,7 +100,6 @@ void openInput(LineReader& r, ByteSource& source, std::string_view delimiter) {
   r.blockEnd = 0;
   r.lastBlock = false;
   r.endOfFileMark = false;
-  r.currentLine = {};
   r.classified = {};
   r.blockFieldEnds = nullptr;
 }

@@ -43,9 +43,7 @@ struct LineReader {
   std::string joined;
   ByteMasks joinedMasks;
   FieldEnds joinedFieldEnds;
-  // The line read last: a view into the block or into joined, valid until the next
-  // inputAtEnd, readLine or closeInput; `classified` is the same line with its masks.
-  std::string_view currentLine;
+  // The line read last, with its masks (currentLine, classifiedLine).
   ClassifiedText classified;
   // The line that broke MAX_LINE held LF bytes among its first MAX_LINE + 1 kept bytes: the file's
   // lines very likely end with LF alone.
@@ -66,7 +64,7 @@ inline bool inputAtEnd(LineReader& reader) {
   return reader.pos >= reader.blockEnd && !readBlock(reader);
 }
 
-// Reads the next line into reader.currentLine and returns it. The line must fit the string
+// Reads the next line (currentLine) and returns it. The line must fit the string
 // space beside what `space` holds (the settings and the held field texts; the line before no
 // longer counts), else OUT_OF_STRING_SPACE. A line keeping more than MAX_LINE bytes fails with
 // ILLEGAL_FUNCTION_CALL (and sets longLineHeldLineFeed when its first MAX_LINE + 1 kept bytes
@@ -111,14 +109,18 @@ inline std::string_view readLine(LineReader& reader, const StringSpace& space) {
         length <= roomLeft(space)) {
       reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
       classifiedInBlock(reader, begin, stop);
-      return reader.currentLine = std::string_view(data + begin, stop - begin);
+      return {data + begin, stop - begin};
     }
   }
   return readAnyLine(reader, space);
 }
 
-// The line read last with its masks, for splitRecord; valid as long as currentLine.
+// The line read last with its masks, for splitRecord: valid until the next inputAtEnd, readLine
+// or closeInput.
 inline const ClassifiedText& classifiedLine(const LineReader& reader) { return reader.classified; }
+
+// The line read last, a view into the block or into joined; as long-lived as classifiedLine.
+inline std::string_view currentLine(const LineReader& reader) { return reader.classified.text(); }
 
 // Closes the source. No other operation on the reader follows.
 void closeInput(LineReader& reader);
