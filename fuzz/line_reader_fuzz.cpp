@@ -33,7 +33,7 @@ Outcome readAll(std::string_view data, std::string_view sizes, int64_t otherText
   try {
     while (!inputAtEnd(reader)) {
       const std::string_view line = readLine(reader, StringSpace{otherTexts});
-      expect(line == reader.currentLine, "readLine returns currentLine");
+      expect(line == currentLine(reader), "readLine returns currentLine");
       outcome.lines.emplace_back(line);
     }
     expect(inputAtEnd(reader), "the end state stays on");
