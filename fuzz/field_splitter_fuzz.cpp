@@ -1,9 +1,11 @@
-// The field splitter over arbitrary lines and delimiters, against the splitting rules taken
-// literally (tests/record_rules.h), with the string space accounted around them.
+// The field splitter over arbitrary lines and delimiters, on every vector target, against the
+// splitting rules taken literally (tests/record_rules.h), with the string space accounted around
+// them.
 #include <string>
 #include <vector>
 
 #include "analysis/field_splitter.h"
+#include "analysis/vector_target.h"
 #include "base/failure.h"
 #include "base/limits.h"
 #include "fuzz_input.h"
@@ -11,6 +13,8 @@
 
 namespace kelvo::fuzz {
 namespace {
+
+const std::vector<VectorTarget> TARGETS = vectorTargets();
 
 // The reference's record fields: every text ever held, by position (entry 0 unused).
 struct ReferenceFields {
@@ -63,12 +67,15 @@ void expectSame(const RecordFields& fields, const StringSpace& space,
 }  // namespace
 }  // namespace kelvo::fuzz
 
-// Input: the delimiter's length (0 to 3) and bytes, two bytes choosing how much of the string
-// space the settings take, then lines separated by FFh, split in turn as the records of a run.
+// Input: a byte whose two low bits give the delimiter's length (0 to 3) and whose others the
+// vector target, the delimiter's bytes, two bytes choosing how much of the string space the
+// settings take, then lines separated by FFh, split in turn as the records of a run.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvo;
   fuzz::FuzzInput input(data, size);
-  const std::string delimiter(input.bytes(input.byte() % 4));
+  const uint8_t choice = input.byte();
+  useVectorTarget(fuzz::TARGETS[(choice / 4) % fuzz::TARGETS.size()]);
+  const std::string delimiter(input.bytes(choice % 4));
   const int64_t settingsBytes = STRING_SPACE - static_cast<int64_t>(input.number(2));
   std::string_view lines = input.rest();
   RecordFields fields;
