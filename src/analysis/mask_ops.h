@@ -157,7 +157,7 @@ struct Avx2Masks {
 KELVO_AVX512_WARNINGS_OFF
 
 // AVX-512 with VBMI2: the marked doubled places of the set bits compressed (vpcompressb) into
-// bytes at once, widened into four registers of 16 lanes and all 64 written.
+// bytes at once, widened into registers of 16 lanes.
 struct Avx512Masks {
   [[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] static uint64_t quoteStretches(uint64_t quotes) {
     return Avx2Masks::quoteStretches(quotes);
@@ -171,11 +171,18 @@ struct Avx512Masks {
     const __m512i marked = _mm512_mask_add_epi8(twice, marks, twice, _mm512_set1_epi8(1));
     const __m512i packed = _mm512_maskz_compress_epi8(bits, marked);
     const __m512i wordBase = _mm512_set1_epi32(static_cast<int>(base));
+    const int count = std::popcount(bits);
+    // The lanes past the places are written only as far as a register of 16 reaches: the words
+    // of ordinary lines hold fewer than 16 field ends, those of dense ones about 20.
     _mm512_storeu_si512(out, widened<0>(packed, wordBase));
-    _mm512_storeu_si512(out + 16, widened<1>(packed, wordBase));
-    _mm512_storeu_si512(out + 32, widened<2>(packed, wordBase));
-    _mm512_storeu_si512(out + 48, widened<3>(packed, wordBase));
-    return out + std::popcount(bits);
+    if (count > 16) {
+      _mm512_storeu_si512(out + 16, widened<1>(packed, wordBase));
+      if (count > 32) {
+        _mm512_storeu_si512(out + 32, widened<2>(packed, wordBase));
+        _mm512_storeu_si512(out + 48, widened<3>(packed, wordBase));
+      }
+    }
+    return out + count;
   }
 
  private:
