@@ -98,12 +98,17 @@ inline void narrow(std::string& out, Random& random, uint64_t /*line*/) {
 inline void wide(std::string& out, Random& random, uint64_t /*line*/) {
   appendLine(out, random, {300, 1, 3, 0, 0});
 }
-// The long lines keep their fields short: the line, its working copy and the held field texts
-// must fit the program's 64 KB string space together.
+// A ragged line: 1 to 60 fields of `shape`, but line `longLine` has 5,000 of `longShape`. The
+// long line keeps its fields short: the line, its working copy and the held field texts must fit
+// the program's 64 KB string space together.
+inline void appendRaggedLine(std::string& out, Random& random, uint64_t line, uint64_t longLine,
+                             LineShape longShape, LineShape shape) {
+  if (line != longLine) shape.fields = random.between(1, 60);
+  appendLine(out, random, line == longLine ? longShape : shape);
+}
+
 inline void ragged(std::string& out, Random& random, uint64_t line) {
-  appendLine(
-      out, random,
-      line == 10 ? LineShape{5000, 0, 6, 0, 0} : LineShape{random.between(1, 60), 0, 12, 0, 0});
+  appendRaggedLine(out, random, line, 10, {5000, 0, 6, 0, 0}, {0, 0, 12, 0, 0});
 }
 inline void quoted(std::string& out, Random& random, uint64_t /*line*/) {
   appendExportLine(out, random);
@@ -112,9 +117,7 @@ inline void wideQuoted(std::string& out, Random& random, uint64_t /*line*/) {
   appendLine(out, random, {300, 0, 6, 10, 0});
 }
 inline void raggedQuoted(std::string& out, Random& random, uint64_t line) {
-  appendLine(
-      out, random,
-      line == 101 ? LineShape{5000, 0, 3, 10, 0} : LineShape{random.between(1, 60), 0, 20, 10, 5});
+  appendRaggedLine(out, random, line, 101, {5000, 0, 3, 10, 0}, {0, 0, 20, 10, 5});
 }
 
 struct Shape {
@@ -130,7 +133,7 @@ constexpr Shape MIXED_SHAPES[] = {
 
 inline void mixed(std::string& out, Random& random, uint64_t line) {
   const Shape& shape = MIXED_SHAPES[random.next() % std::size(MIXED_SHAPES)];
-  // The long lines of the ragged shapes would come once in about seven files' worth.
+  // The ragged shapes' one long line stays out of the mix.
   shape.write(out, random, line == 10 || line == 101 ? 0 : line);
 }
 
