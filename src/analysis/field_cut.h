@@ -1,7 +1,7 @@
 // Cutting a line into field lengths from the field ends of its buffer (field_ends.h): the line's
 // fields are the gaps between its run of places, the lengths go straight into RecordFields over
 // the lengths held before. Inline, so that the record loops make no call for it and each copy of
-// them (record_loops.h) computes the lanes in the widest vectors its processors have.
+// them (loop_copies.h) computes the lanes in the widest vectors its processors have.
 #pragma once
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 namespace kelvo {
 
-// The copies of the record loops (record_loops.h): their inline vector code compiled for plain
+// The copies of the record loops (loop_copies.h): their inline vector code compiled for plain
 // processors, for AVX2 and for AVX-512.
 enum class LoopCopy { Plain, Avx2, Avx512 };
 
