@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "analysis/classified_text.h"
 #include "analysis/mask_ops.h"
+#include "analysis/vector_target.h"
 
 namespace kelvo {
 
@@ -107,5 +109,13 @@ void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out) {
   findFieldEndsWith<NeonMasks>(masks, words, out);
 }
 #endif
+
+const FieldEnds* findLineFieldEnds(ByteMasks& masks, size_t size, std::string_view delimiter,
+                                   FieldEnds& out) {
+  if (!findsFieldEnds(delimiter) || anyBit(masks.lineEnds.data(), 0, size)) return nullptr;
+  masks.lineEnds[size / 64] |= uint64_t{1} << (size % 64);
+  currentVectorTarget().findFieldEnds(masks, size / 64 + 1, out);
+  return &out;
+}
 
 }  // namespace kelvo

@@ -59,6 +59,13 @@ void findFieldEndsAvx512(const ByteMasks& masks, size_t words, FieldEnds& out);
 void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out);
 #endif
 
+// The field ends of one line classified alone into `masks` (`size` bytes, at `delimiter`), with
+// the vector target in use: `out` when the line is cut from them, nullptr when it is not (the
+// delimiter is not findsFieldEnds', or a CR, 00h or 1Ah stands in the line). Marks the line's end
+// in lineEnds.
+const FieldEnds* findLineFieldEnds(ByteMasks& masks, size_t size, std::string_view delimiter,
+                                   FieldEnds& out);
+
 // The index in `places` of the first field end at or after bit `at`.
 inline uint32_t placeIndex(const FieldEnds::Word& word, size_t at) {
   const uint64_t below = (uint64_t{1} << (at % 64)) - 1;

@@ -4,7 +4,6 @@
 
 #include "analysis/byte_classifier.h"
 #include "analysis/field_ends.h"
-#include "analysis/vector_target.h"
 #include "base/failure.h"
 
 namespace kelvo {
@@ -81,11 +80,7 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
   classifyInto(masks, line.data(), line.size(), delimiter.empty() ? '\0' : delimiter[0]);
   ClassifiedText text{line.data(), masks.delimiters.data(), masks.quotes.data(), 0, line.size(),
                       delimiter};
-  if (findsFieldEnds(delimiter) && !anyBit(masks.lineEnds.data(), 0, line.size())) {
-    masks.lineEnds[line.size() / 64] |= uint64_t{1} << (line.size() % 64);
-    currentVectorTarget().findFieldEnds(masks, line.size() / 64 + 1, found);
-    text.fieldEnds = &found;
-  }
+  text.fieldEnds = findLineFieldEnds(masks, line.size(), delimiter, found);
   splitAnyRecord(text, fields, space);
 }
 

@@ -68,11 +68,7 @@ std::string_view deliver(LineReader& r, std::string_view line, bool inBlock) {
   classifyInto(masks, r.joined.data(), size, delimiterByte(r.delimiter));
   r.classified = {r.joined.data(), masks.delimiters.data(), masks.quotes.data(), 0, size,
                   r.delimiter};
-  if (findsFieldEnds(r.delimiter) && !anyBit(masks.lineEnds.data(), 0, size)) {
-    masks.lineEnds[size / 64] |= uint64_t{1} << (size % 64);  // the line's end
-    currentVectorTarget().findFieldEnds(masks, size / 64 + 1, r.joinedFieldEnds);
-    r.classified.fieldEnds = &r.joinedFieldEnds;
-  }
+  r.classified.fieldEnds = findLineFieldEnds(masks, size, r.delimiter, r.joinedFieldEnds);
   return line;
 }
 
