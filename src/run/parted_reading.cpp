@@ -209,8 +209,8 @@ class PartedRun {
       if (slot.state == SlotState::Summarised || slot.state == SlotState::Failed) {
         lock.unlock();
         const bool merged = slot.state == SlotState::Summarised && merge(slot);
-        bool goOn = merged ? !slot.summary.endOfFileMark && slot.physicalEnd < 0
-                           : readInOrder(part);
+        bool goOn =
+            merged ? !slot.summary.endOfFileMark && slot.physicalEnd < 0 : readInOrder(part);
         // The poll that reading in order makes after the part's last record: a key typed while
         // merged parts follow one another is asked about at once, even after the last part.
         if (merged && slot.summary.records > 0 && keyWaiting() && !answerKey()) goOn = false;
