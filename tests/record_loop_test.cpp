@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/field_splitter.h"
+#include "base/failure.h"
 #include "memory_byte_source.h"
 #include "memory_platform.h"
 #include "output/progress_screen.h"
@@ -22,8 +23,13 @@ using screen_text::screenRows;
 
 constexpr std::string_view INPUT_PATH = "DATA.TXT";
 
+// No key is ever waiting. With `keysEnded` none can come either, and the loop stops polling:
+// it then takes a block's plain records together, else one at a time.
 class NoKeys final : public Keyboard {
  public:
+  explicit NoKeys(bool keysEnded) {
+    if (keysEnded) noMoreKeys();
+  }
   std::string pollKey() override { return ""; }
   std::string waitKey() override { return ""; }
 };
@@ -64,13 +70,20 @@ struct LoopRun {
   PresentingDisplay display{console, recordsRead};
   NoKeys keyboard;
   RunStep step = RunStep::Reading;
+  int failure = 0;
 
-  explicit LoopRun(std::string bytes) : data(std::move(bytes)), source(data, 4096) {
+  // The source gives at most `readBytes` a read, so blocks are no longer.
+  LoopRun(std::string bytes, bool keysEnded, size_t readBytes = 4096)
+      : data(std::move(bytes)), source(data, readBytes), keyboard(keysEnded) {
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
     resetTable(table);
     openInput(reader, source, ",");
     RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
-    runRecordLoop(loop);
+    try {
+      runRecordLoop(loop);
+    } catch (const Failure& caught) {
+      failure = caught.code;
+    }
   }
 };
 
@@ -112,7 +125,7 @@ TEST(RecordLoop, ARowThatGetsShorterKeepsTheTailOfTheTextBefore) {
       {line(10000, ',') + line(10001, ',') + "a\r\n", 24, "Min Fields:    1 Max Fields: %1000101"},
   };
   for (const Case& c : cases) {
-    LoopRun run(c.data);
+    LoopRun run(c.data, true);
     EXPECT_EQ(run.recordsRead, 3);
     EXPECT_EQ(rowText(run.console, c.row), c.text);
     drawAfterEveryRecord(c.data, [&](int64_t record, const ConsoleState& everyRecord) {
@@ -160,7 +173,7 @@ TEST(RecordLoop, EveryScreenShownIsTheOneDrawingAfterEveryRecordGives) {
   std::mt19937 random(1994);
   for (int runNumber = 0; runNumber < 8; ++runNumber) {
     const std::string data = randomFile(random, 1200 * 1024, runNumber % 2 == 1);
-    LoopRun run(data);
+    LoopRun run(data, runNumber % 4 < 2);
     ASSERT_GE(run.display.shown.size(), 4u);
     size_t next = 0;
     drawAfterEveryRecord(data, [&](int64_t record, const ConsoleState& everyRecord) {
@@ -178,6 +191,79 @@ TEST(RecordLoop, EveryScreenShownIsTheOneDrawingAfterEveryRecordGives) {
       }
     });
     EXPECT_EQ(next, run.display.shown.size());
+  }
+}
+
+// Records of 1 to 40 fields, now and then 60, with what sends a record off the plain path: quotes
+// that pair at field edges and ones that do not, a delimiter that closes the line, long fields,
+// a short record after a long one, LF before a CR, LF alone, 00h, CR CR; and one of the ends
+// below.
+std::string unevenFile(std::mt19937& random, size_t bytes) {
+  auto number = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string data;
+  while (data.size() < bytes) {
+    const int count = number(0, 99) == 0 ? 60 : number(1, 40);
+    for (int field = 1; field <= count; ++field) {
+      const int kind = number(0, 1999);
+      std::string text(static_cast<size_t>(kind == 0 ? number(3000, 9000) : number(0, 12)), 'f');
+      if (kind < 200) text = '"' + text + ",\"";
+      if (kind == 200) text = "f" + text + "\"g";  // a quote within a field
+      if (kind == 201 && field < count) text += '\n';
+      if (kind == 202) text += '\0';
+      data += text;
+      if (field < count) data += ',';
+    }
+    if (number(0, 9) == 0) data += ',';
+    data += number(0, 199) == 0 ? "\r\r\n" : number(0, 1999) == 0 ? "\n" : "\r\n";
+  }
+  // The end: as it is; a quote left open; a record of more fields than any before, then short
+  // ones that leave its positions lacking; or records whose held texts leave no room for the
+  // next line.
+  switch (number(0, 3)) {
+    case 1: data += "\"open"; break;
+    case 2:
+      for (int field = 1; field < 100; ++field) data += "x,";
+      data += "x\r\n";
+      for (int record = 0; record < 50; ++record) data += "ab,c\r\n";
+      break;
+    case 3:
+      data += std::string(12000, 'x') + ',' + std::string(12000, 'y') + "\r\n";
+      data += std::string(16000, 'z') + "\r\n" + std::string(19000, 'w') + "\r\n";
+      break;
+    default: break;
+  }
+  return data;
+}
+
+// Taking a block's plain records together leaves what taking them one at a time leaves: the
+// counter, the table, the held texts, the last record's fields, the failure, and every screen.
+TEST(RecordLoop, PlainRecordsTakenTogetherLeaveWhatTakingThemOneAtATimeLeaves) {
+  std::mt19937 random(26);
+  for (int runNumber = 0; runNumber < 16; ++runNumber) {
+    const std::string data = unevenFile(random, 1500 * 1024);
+    const size_t readBytes = runNumber % 2 == 0 ? 4096 : 65536;
+    const LoopRun together(data, true, readBytes);
+    const LoopRun oneByOne(data, false, readBytes);
+    const std::string what = "run " + std::to_string(runNumber);
+    ASSERT_EQ(together.recordsRead, oneByOne.recordsRead) << what;
+    EXPECT_EQ(together.failure, oneByOne.failure) << what;
+    EXPECT_EQ(together.table.mostFields, oneByOne.table.mostFields) << what;
+    EXPECT_EQ(together.table.fewestFields, oneByOne.table.fewestFields) << what;
+    EXPECT_EQ(together.table.maxLen, oneByOne.table.maxLen) << what;
+    EXPECT_EQ(together.table.minLen, oneByOne.table.minLen) << what;
+    EXPECT_EQ(together.space.heldBytes, oneByOne.space.heldBytes) << what;
+    EXPECT_EQ(together.fields.fieldCount, oneByOne.fields.fieldCount) << what;
+    EXPECT_EQ(together.step, oneByOne.step) << what;
+    ASSERT_EQ(together.display.shown.size(), oneByOne.display.shown.size()) << what;
+    for (size_t i = 0; i < together.display.shown.size(); ++i) {
+      EXPECT_EQ(together.display.shown[i].recordsRead, oneByOne.display.shown[i].recordsRead);
+      EXPECT_EQ(together.display.shown[i].rows, oneByOne.display.shown[i].rows) << what;
+    }
+    EXPECT_EQ(screenRows(together.console), screenRows(oneByOne.console)) << what;
+    EXPECT_EQ(together.console.cursorRow, oneByOne.console.cursorRow) << what;
+    EXPECT_EQ(together.console.cursorColumn, oneByOne.console.cursorColumn) << what;
   }
 }
 

@@ -81,33 +81,56 @@ inline int64_t cutInLoop(FieldCut& cut, const uint32_t* places, int32_t start, i
   return change;
 }
 
+// Where a line's run of places starts in its buffer's places, and how many fields it has.
+struct LinePlaces {
+  uint32_t first;
+  int32_t count;
+};
+
+// The run of places of the line bytes[begin..end) in `found`; false for a line whose quotes do
+// not pair up at field edges. The line lies in that buffer at the one-byte delimiter
+// `delimiter` (not the double quote), with no line end before its own.
+inline bool findLinePlaces(const FieldEnds& found, const char* bytes, size_t begin, size_t end,
+                           char delimiter, LinePlaces& line) {
+  const FieldEnds::Word& atBegin = found.words[begin / 64];
+  const FieldEnds::Word& atEnd = found.words[end / 64];
+  // The line's own bits, its first byte passed over (a quote there always opens a field).
+  if (found.misfitCount != 0) [[unlikely]] {
+    if (misfitsThrough(atEnd, end) != misfitsThrough(atBegin, begin)) return false;
+  }
+  line.first = placeIndex(atBegin, begin);
+  // The line end's place is the line's last. A delimiter that closes the line opens no field
+  // after it (a delimiter byte there is one: a stretch left open would be a misfit).
+  const bool closed = end > begin && bytes[end - 1] == delimiter;
+  line.count = static_cast<int32_t>(placeIndex(atEnd, end) - line.first + 1 - closed);
+  return true;
+}
+
+// Cuts the line that starts at `begin` and has the run of places `line` into `cut`, in vectors
+// of W lanes; `cut` has cutRoom entries. Returns what the held bytes change by.
+template <int32_t W>
+inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line) {
+  const uint32_t* const places = found.places.data() + line.first;
+  const auto start = static_cast<int32_t>(2 * begin) - 2;
+  if (line.count <= SHORT_FOLD_FIELDS) {
+    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count);
+  }
+  if (line.count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count);
+  return cutInLoop(cut, places, start, line.count);
+}
+
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to
 // `heldChange` what the held bytes change by; false, with nothing changed, for a line whose
 // quotes do not pair up at field edges. The line lies in that buffer at a one-byte delimiter
 // other than the double quote, with no line end before its own, and `cut` has cutRoom entries.
 template <int32_t W>
 inline bool cutAtFieldEnds(const ClassifiedText& line, FieldCut& cut, int64_t& heldChange) {
-  const FieldEnds& found = *line.fieldEnds;
-  const FieldEnds::Word& atBegin = found.words[line.begin / 64];
-  const FieldEnds::Word& atEnd = found.words[line.end / 64];
-  // The line's own bits, its first byte passed over (a quote there always opens a field).
-  if (found.misfitCount != 0) [[unlikely]] {
-    if (misfitsThrough(atEnd, line.end) != misfitsThrough(atBegin, line.begin)) return false;
+  LinePlaces places{};
+  if (!findLinePlaces(*line.fieldEnds, line.bytes, line.begin, line.end, line.delimiter[0],
+                      places)) {
+    return false;
   }
-  const uint32_t first = placeIndex(atBegin, line.begin);
-  const uint32_t* const places = found.places.data() + first;
-  // The line end's place is the line's last. A delimiter that closes the line opens no field
-  // after it (a delimiter byte there is one: a stretch left open would be a misfit).
-  const bool closed = line.end > line.begin && line.bytes[line.end - 1] == line.delimiter[0];
-  const auto count = static_cast<int32_t>(placeIndex(atEnd, line.end) - first + 1 - closed);
-  const auto start = static_cast<int32_t>(2 * line.begin) - 2;
-  if (count <= SHORT_FOLD_FIELDS) {
-    heldChange += cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, count);
-  } else if (count <= FOLD_FIELDS) {
-    heldChange += cutInLanes<FOLD_FIELDS, W>(cut, places, start, count);
-  } else {
-    heldChange += cutInLoop(cut, places, start, count);
-  }
+  heldChange += cutLine<W>(cut, *line.fieldEnds, line.begin, places);
   return true;
 }
 

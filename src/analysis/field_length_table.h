@@ -77,6 +77,20 @@ inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minL
   }
 }
 
+// Folds length[1..count] into maxLen and minLen, in the steps that suit `count`, in vectors of W
+// lanes; `length` has room as foldShortRecord needs.
+template <int32_t W>
+inline void foldCount(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                      const int32_t* __restrict length, int32_t count) {
+  if (count <= SHORT_FOLD_FIELDS) {
+    foldShortRecord<SHORT_FOLD_FIELDS, W>(maxLen, minLen, length, count);
+  } else if (count <= FOLD_FIELDS) {
+    foldShortRecord<FOLD_FIELDS, W>(maxLen, minLen, length, count);
+  } else {
+    foldLengths(maxLen, minLen, length, count);
+  }
+}
+
 // Folds the record just split into the table, its lanes in vectors of W (lanes.h). The first
 // record sets fewestFields whatever its count. Positions above the record's count up to
 // mostFields get minLen 0. Never fails. Inline, so that the record loops make no call for it.
@@ -91,16 +105,7 @@ inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
     table.zeroTail = count + 1;  // the new positions need not hold 0
   }
   if (count < table.fewestFields) table.fewestFields = count;
-  int32_t* const maxLen = table.maxLen.data();
-  int32_t* const minLen = table.minLen.data();
-  const int32_t* const length = fields.fieldLength.data();
-  if (count <= SHORT_FOLD_FIELDS) {
-    foldShortRecord<SHORT_FOLD_FIELDS, W>(maxLen, minLen, length, count);
-  } else if (count <= FOLD_FIELDS) {
-    foldShortRecord<FOLD_FIELDS, W>(maxLen, minLen, length, count);
-  } else {
-    foldLengths(maxLen, minLen, length, count);
-  }
+  foldCount<W>(table.maxLen.data(), table.minLen.data(), fields.fieldLength.data(), count);
   if (count + 1 < table.zeroTail) zeroLackedPositions(table, count);
 }
 

@@ -96,20 +96,30 @@ inline void classifiedInBlock(LineReader& reader, size_t begin, size_t end) {
   line.fieldEnds = reader.blockFieldEnds;
 }
 
-// readAnyLine, with the commonest line taken inline: it ends in its block at a CR that follows
-// no LF of the line, with the byte after the CR in the block too, holds no 00h and fits.
+// Whether the line from `begin` to the block's next line stop, `stop`, is the commonest one: it
+// ends in its block at a CR that follows no LF of the line, with the byte after the CR in the
+// block too, holds no 00h and keeps at most MAX_LINE bytes.
+inline bool endsPlainlyInBlock(const LineReader& reader, size_t begin, size_t stop) {
+  const char* const data = reader.block.data();
+  return stop + 1 < reader.blockEnd && data[stop] == '\r' &&
+         (stop == begin || data[stop - 1] != '\n') && stop - begin <= size_t{MAX_LINE};
+}
+
+// Where the line after one that ends plainly at `stop` begins: after its CR or CR LF.
+inline size_t plainLineAfter(const LineReader& reader, size_t stop) {
+  return reader.block[stop + 1] == '\n' ? stop + 2 : stop + 1;
+}
+
+// readAnyLine, with the commonest line (endsPlainlyInBlock) taken inline when it fits.
 inline std::string_view readLine(LineReader& reader, const StringSpace& space) {
   const size_t begin = reader.pos;
   if (begin < reader.blockEnd) {
     const size_t stop = nextLineStop(reader, begin);
-    const char* const data = reader.block.data();
-    const auto length = static_cast<int64_t>(stop - begin);
-    if (stop + 1 < reader.blockEnd && data[stop] == '\r' &&
-        (stop == begin || data[stop - 1] != '\n') && length <= MAX_LINE &&
-        length <= roomLeft(space)) {
-      reader.pos = data[stop + 1] == '\n' ? stop + 2 : stop + 1;
+    if (endsPlainlyInBlock(reader, begin, stop) &&
+        static_cast<int64_t>(stop - begin) <= roomLeft(space)) {
+      reader.pos = plainLineAfter(reader, stop);
       classifiedInBlock(reader, begin, stop);
-      return {data + begin, stop - begin};
+      return {reader.block.data() + begin, stop - begin};
     }
   }
   return readAnyLine(reader, space);
