@@ -27,13 +27,19 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
 // field by field by the rules.
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
+// Whether a line of `lineBytes` bytes is cut inline, beside what the string space has room for
+// (`room`): the lengths have room for its fields (RecordFields::lineRoom), and the string space
+// for the line and its working copy.
+inline bool cutHasRoom(size_t lineBytes, size_t lineRoom, int64_t room) {
+  return lineBytes < lineRoom && 2 * static_cast<int64_t>(lineBytes) <= room;
+}
+
 // splitAnyRecord, with the commonest line (cut from its field ends, with room for its fields)
 // taken inline without its checks, its lanes in vectors of W (lanes.h).
 template <int32_t W>
 inline void splitRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   const size_t lineBytes = line.end - line.begin;
-  if (line.fieldEnds != nullptr && lineBytes < fields.lineRoom &&
-      2 * static_cast<int64_t>(lineBytes) <= roomLeft(space)) {
+  if (line.fieldEnds != nullptr && cutHasRoom(lineBytes, fields.lineRoom, roomLeft(space))) {
     FieldCut cut{fields.fieldLength.data() + 1};
     if (cutAtFieldEnds<W>(line, cut, space.heldBytes)) {
       fields.fieldCount = cut.count();

@@ -111,8 +111,8 @@ template <int32_t W>
     const size_t bytes = lineStop - lineBegin;
     LinePlaces line{};
     // Room for the line's cut is room for the line too.
-    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || bytes >= lineRoom ||
-        2 * static_cast<int64_t>(bytes) > roomUnheld - held ||
+    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) ||
+        !cutHasRoom(bytes, lineRoom, roomUnheld - held) ||
         !findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line) ||
         line.count > mostFields || line.count + 1 < zeroTail) {
       break;
