@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace kelvo {
 
@@ -15,33 +14,42 @@ constexpr int32_t PLAIN_LANES = 4;
 // GCC does not take a vector size that depends on a template parameter.
 template <int32_t W>
 struct LaneVector;
+// Unaligned: the same vector at any 32-bit number's place.
 template <>
 struct LaneVector<4> {
   using Type = int32_t __attribute__((vector_size(4 * sizeof(int32_t))));
+  using Unaligned = int32_t __attribute__((vector_size(4 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<8> {
   using Type = int32_t __attribute__((vector_size(8 * sizeof(int32_t))));
+  using Unaligned = int32_t __attribute__((vector_size(8 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<16> {
   using Type = int32_t __attribute__((vector_size(16 * sizeof(int32_t))));
+  using Unaligned = int32_t __attribute__((vector_size(16 * sizeof(int32_t)), aligned(4)));
 };
 
 template <int32_t W>
 using Lanes = typename LaneVector<W>::Type;
 
-// Vectors are read and written at any 32-bit number's place, aligned or not.
+// Vectors are read and written at any 32-bit number's place, aligned or not, as 32-bit numbers.
+// Such a store may change only 32-bit numbers, so the compiler keeps in registers the pointers
+// and sizes that the loops read through references; after a copy of bytes (memcpy), which may
+// change anything, it loaded them again. Narrow lines took 4 % more instructions.
 template <int32_t W>
-inline Lanes<W> loadLanes(const void* from) {
-  Lanes<W> lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
+inline Lanes<W> loadLanes(const int32_t* from) {
+  return *reinterpret_cast<const typename LaneVector<W>::Unaligned*>(from);
+}
+template <int32_t W>
+inline Lanes<W> loadLanes(const uint32_t* from) {
+  return loadLanes<W>(reinterpret_cast<const int32_t*>(from));
 }
 
 template <int32_t W>
-inline void storeLanes(void* to, Lanes<W> lanes) {
-  std::memcpy(to, &lanes, sizeof lanes);
+inline void storeLanes(int32_t* to, Lanes<W> lanes) {
+  *reinterpret_cast<typename LaneVector<W>::Unaligned*>(to) = lanes;
 }
 
 // Lane i holds first + i.
