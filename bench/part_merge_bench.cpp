@@ -16,7 +16,7 @@ void mergeParts(benchmark::State& state) {
   resetTable(summary.table);
   RecordFields part;
   part.fieldCount = positions;
-  part.fieldLength.assign(static_cast<size_t>(positions) + 1, 3);
+  part.fieldLength.assign(foldRoom(static_cast<size_t>(positions)), 3);
   addRecord<PLAIN_LANES>(summary.table, part);
   part.fieldCount = positions / 2;  // a shorter record: the merge zeroes positions after it
   addRecord<PLAIN_LANES>(summary.table, part);

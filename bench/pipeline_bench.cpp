@@ -1,13 +1,15 @@
 // The record loop the program runs: read lines, split them, fold them into the table, with the
 // progress screen drawn into a memory console and the keyboard polled after every record, over
 // 32 MB of each shape of benchmark data (shapes.h), from memory, on every vector target this
-// processor runs. `--benchmark_filter=narrow/avx2` picks one.
+// processor runs; and the summary of the same bytes as one part, as the other threads of reading
+// in parts make it. `--benchmark_filter=narrow/avx2` picks one, `summary/` the summaries.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "analysis/field_length_table.h"
 #include "analysis/line_reader.h"
+#include "analysis/part_summary.h"
 #include "analysis/record_fields.h"
 #include "analysis/string_space.h"
 #include "analysis/vector_target.h"
@@ -51,6 +53,25 @@ void runPipeline(benchmark::State& state, const std::string& data, const VectorT
       benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
+void runSummary(benchmark::State& state, const std::string& data, const VectorTarget& target) {
+  useVectorTarget(target);
+  int64_t records = 0;
+  for (auto _ : state) {
+    MemoryByteSource source(data);
+    LineReader reader;
+    RecordFields fields;
+    PartSummary summary;
+    openInput(reader, source, ",");
+    summarizePart(reader, fields, SETTINGS_BYTES, summary);
+    closeInput(reader);
+    records += summary.records;
+    benchmark::DoNotOptimize(summary.table.mostFields);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 }  // namespace kelvo
 
@@ -63,6 +84,10 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           (std::string(shape.name) + "/" + target.name).c_str(),
           [data, target](benchmark::State& state) { runPipeline(state, *data, target); })
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(
+          (std::string("summary/") + shape.name + "/" + target.name).c_str(),
+          [data, target](benchmark::State& state) { runSummary(state, *data, target); })
           ->Unit(benchmark::kMillisecond);
     }
   }

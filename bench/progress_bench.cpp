@@ -22,7 +22,7 @@ void foldRecords(benchmark::State& state) {
   TableOnScreen drawn;
   RecordFields fields;
   fields.fieldCount = 10;
-  fields.fieldLength.assign(11, 8);
+  fields.fieldLength.assign(foldRoom(10), 8);
   int64_t records = 0;
   for (auto _ : state) {
     fields.fieldLength[1 + records % 10] = static_cast<int32_t>(records % 17);

@@ -89,11 +89,12 @@ TEST(FieldEnds, LinesAfterAnUnpairedQuoteStartAfresh) {
 }
 
 // Lines of one to three mask words and a byte more or less, their fields quoted around the
-// delimiter or plain, with up to 20 fields: the lengths and counts where the cut changes its way.
+// delimiter or plain, with up to 40 fields: the lengths and counts where the cut changes its way
+// (past 16 fields, whole steps of lanes and a last one of part of them).
 TEST(FieldEnds, CutLinesAtTheEdgesOfWordsAndLanes) {
   std::string data;
   for (const size_t length : {63, 64, 65, 127, 128, 129, 191, 192, 193, 194}) {
-    for (int fields = 1; fields <= 20; ++fields) {
+    for (int fields = 1; fields <= 40; ++fields) {
       for (const bool quoted : {false, true}) {
         std::string line;
         for (int field = 0; field < fields; ++field) {

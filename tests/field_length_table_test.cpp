@@ -112,10 +112,11 @@ TEST(FieldLengthTable, KeepsMinimaRightAfterAWideRecord) {
   resetTable(table);
   RecordFields wide;
   wide.fieldCount = 30000;
-  wide.fieldLength.assign(30001, 7);
+  wide.fieldLength.assign(foldRoom(30000), 7);
   RecordFields narrow;
   narrow.fieldCount = 1;
-  narrow.fieldLength = {0, 3, 0, 0, 0};  // a short record's lengths are read four at a time
+  narrow.fieldLength.assign(foldRoom(1), 0);
+  narrow.fieldLength[1] = 3;
   addRecord<PLAIN_LANES>(table, wide);
   for (int i = 0; i < 1000000; ++i) addRecord<PLAIN_LANES>(table, narrow);
   EXPECT_EQ(table.minLen[1], 3);
@@ -148,26 +149,29 @@ struct ModelTable {
   }
 };
 
-// Records of up to 60 fields folded as the record loops fold them, records of up to FOLD_FIELDS
-// in one step of four or 16 lanes; the lengths past each record's fields (99) must stay out of
-// the table.
-TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
+// Records of up to 60 fields folded as the record loops fold them, in vectors of W lanes:
+// records of up to FOLD_FIELDS in one step of four or 16 lanes, longer ones in whole steps and
+// a last one of part of the lanes. The lengths past each record's fields (99) must stay out of
+// the table. The lengths have exactly the room foldRoom gives, and the sanitizer builds catch a
+// read past it.
+template <int32_t W>
+void expectTheRulesOnRandomRecords() {
   std::mt19937 random(5);
   for (int run = 0; run < 30; ++run) {
     FieldLengthTable table;
     resetTable(table);
     ModelTable model;
-    RecordFields fields;
     for (int record = 0; record < 300; ++record) {
       const int32_t n = 1 + random() % (run % 3 == 0   ? 60
                                         : run % 3 == 1 ? 8 + FOLD_FIELDS
                                                        : SHORT_FOLD_FIELDS);
       std::vector<int32_t> lengths(n);
+      RecordFields fields;
       fields.fieldCount = n;
-      fields.fieldLength.assign(std::max(n, FOLD_FIELDS) + 1, 99);
+      fields.fieldLength.assign(foldRoom(n), 99);
       for (int32_t i = 1; i <= n; ++i) fields.fieldLength[i] = lengths[i - 1] = random() % 20;
       model.add(lengths);
-      addRecord<PLAIN_LANES>(table, fields);
+      addRecord<W>(table, fields);
       ASSERT_EQ(table.fewestFields, model.fewest);
       ASSERT_EQ(table.mostFields, model.most);
       for (int32_t i = 1; i <= model.most; ++i) {
@@ -175,6 +179,28 @@ TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
         ASSERT_EQ(table.maxLen[i], model.maxLen[i]) << run << "/" << record << " at " << i;
       }
     }
+  }
+}
+
+TEST(FieldLengthTable, AgreesWithTheRulesOnRandomRecords) {
+  expectTheRulesOnRandomRecords<4>();
+  expectTheRulesOnRandomRecords<8>();
+  expectTheRulesOnRandomRecords<16>();
+}
+
+// A record whose last step of lanes reaches past the table's positions: the table grows with
+// room for it, at the thousand positions it starts with and past every growth.
+TEST(FieldLengthTable, ARecordAtTheEndOfTheTableHasRoomForItsLastStep) {
+  for (const int32_t count : {MAX_FIELDS - 1, MAX_FIELDS, MAX_FIELDS + 1, 2 * MAX_FIELDS + 17}) {
+    FieldLengthTable table;
+    resetTable(table);
+    RecordFields fields;
+    fields.fieldCount = count;
+    fields.fieldLength.assign(foldRoom(count), 5);
+    addRecord<16>(table, fields);
+    EXPECT_GT(table.maxLen.size(), static_cast<size_t>(count) + LANE_SLACK);
+    EXPECT_EQ(table.maxLen[static_cast<size_t>(count)], 5);
+    EXPECT_EQ(table.maxLen[static_cast<size_t>(count) + 1], 0);
   }
 }
 

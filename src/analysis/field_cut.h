@@ -31,11 +31,11 @@ struct FieldCut {
 };
 
 // Entries of RecordFields::fieldLength a line of `lineBytes` bytes needs: it has at most
-// lineBytes + 1 fields, and a cut in one step (as the fold, field_length_table.h) writes
-// FOLD_FIELDS whatever the count.
-constexpr size_t cutRoom(size_t lineBytes) {
-  return lineBytes + 2 > FOLD_FIELDS + 1 ? lineBytes + 2 : FOLD_FIELDS + 1;
-}
+// lineBytes + 1 fields, and the cut writes what the fold reads.
+constexpr size_t cutRoom(size_t lineBytes) { return foldRoom(lineBytes + 1); }
+
+// The longest line plus one that `entries` of RecordFields::fieldLength have room for.
+constexpr size_t lineRoomIn(size_t entries) { return entries - 1 - LANE_SLACK; }
 
 // The gap between two field ends, as a length: each place is doubled, plus one when a closing
 // quote stands before it (its field was quoted and loses its two quotes). Places count from -2
@@ -45,40 +45,48 @@ inline Number gapBetween(Number from, Number to) {
   return (to >> 1) - (from >> 1) - 1 - 2 * (to & 1);
 }
 
-// A line of at most N fields, cut in one step in vectors of W lanes: the gaps between
-// places[-1..N) (the line's start standing for places[-1]) go into cut.first[0..N), those past
-// `count` unchanged. Returns what the held bytes change by.
+// One step of STEP lanes of a cut: the gaps between places[at-1..at+STEP) go into
+// cut.first[at..at+STEP), and what they change is added to `change`. In the FIRST step the
+// line's start stands for places[-1]; in a PART step, lanes from `count` on are left unchanged.
+template <int32_t STEP, bool FIRST, bool PART>
+inline void cutStep(const FieldCut& cut, const uint32_t* places, int32_t start, int32_t count,
+                    int32_t at, Lanes<STEP>& change) {
+  Lanes<STEP> from = loadLanes<STEP>(places + at - 1);
+  if constexpr (FIRST) from[0] = start;
+  const Lanes<STEP> gaps = gapBetween(from, loadLanes<STEP>(places + at));
+  const Lanes<STEP> before = loadLanes<STEP>(cut.first + at);
+  Lanes<STEP> after = gaps;
+  if constexpr (PART) after = countingLanes<STEP>(at) < count ? gaps : before;
+  storeLanes<STEP>(cut.first + at, after);
+  change += after - before;
+}
+
+// A line of at most N fields, cut in one step in vectors of W lanes into cut.first[0..N): no
+// loop exit to mispredict. Returns what the held bytes change by.
 template <int32_t N, int32_t W>
 inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
   constexpr int32_t STEP = std::min(N, W);
   Lanes<STEP> change{};
-  for (int32_t at = 0; at < N; at += STEP) {
-    Lanes<STEP> from = loadLanes<STEP>(places + at - 1);
-    if (at == 0) from[0] = start;
-    const Lanes<STEP> gaps = gapBetween(from, loadLanes<STEP>(places + at));
-    const Lanes<STEP> before = loadLanes<STEP>(cut.first + at);
-    const Lanes<STEP> after = countingLanes<STEP>(at) < count ? gaps : before;
-    storeLanes<STEP>(cut.first + at, after);
-    change += after - before;
+  cutStep<STEP, true, true>(cut, places, start, count, 0, change);
+  for (int32_t at = STEP; at < N; at += STEP) {
+    cutStep<STEP, false, true>(cut, places, start, count, at, change);
   }
   cut.next = cut.first + count;
   return sumOfLanes(change);
 }
 
-// A line of any number of fields: the gaps in a loop the compiler turns into vector code.
-// Returns what the held bytes change by.
-inline int64_t cutInLoop(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
-  int32_t* const __restrict length = cut.first;
-  const auto* const __restrict to = reinterpret_cast<const int32_t*>(places);
-  int32_t change = gapBetween(start, to[0]) - length[0];
-  length[0] += change;
-  for (int32_t i = 1; i < count; ++i) {
-    const int32_t gap = gapBetween(to[i - 1], to[i]);
-    change += gap - length[i];
-    length[i] = gap;
-  }
+// A line of more than W fields, cut in whole steps of W lanes and a last step of part of them:
+// where the compiler's own loop ends in a field at a time, this takes up to LANE_SLACK entries
+// past the last field. Returns what the held bytes change by.
+template <int32_t W>
+inline int64_t cutInSteps(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
+  Lanes<W> change{};
+  cutStep<W, true, false>(cut, places, start, count, 0, change);
+  int32_t at = W;
+  for (; at + W <= count; at += W) cutStep<W, false, false>(cut, places, start, count, at, change);
+  if (at < count) cutStep<W, false, true>(cut, places, start, count, at, change);
   cut.next = cut.first + count;
-  return change;
+  return sumOfLanes(change);
 }
 
 // Where a line's run of places starts in its buffer's places, and how many fields it has.
@@ -116,7 +124,7 @@ inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, Line
     return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count);
   }
   if (line.count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count);
-  return cutInLoop(cut, places, start, line.count);
+  return cutInSteps<W>(cut, places, start, line.count);
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to

@@ -5,7 +5,8 @@
 namespace kelvo {
 
 void growTable(FieldLengthTable& table, int32_t count) {
-  const size_t size = std::max(2 * table.maxLen.size(), static_cast<size_t>(count) + 1);
+  const size_t size =
+      std::max(2 * table.maxLen.size(), static_cast<size_t>(count) + 1 + LANE_SLACK);
   table.maxLen.resize(size, 0);
   table.minLen.resize(size, MIN_LEN_START);
 }
@@ -16,8 +17,8 @@ void zeroLackedPositions(FieldLengthTable& table, int32_t count) {
 }
 
 void resetTable(FieldLengthTable& table) {
-  table.maxLen.assign(MAX_FIELDS + 1, 0);
-  table.minLen.assign(MAX_FIELDS + 1, MIN_LEN_START);
+  table.maxLen.assign(MAX_FIELDS + 1 + LANE_SLACK, 0);
+  table.minLen.assign(MAX_FIELDS + 1 + LANE_SLACK, MIN_LEN_START);
   table.fewestFields = FEWEST_FIELDS_START;
   table.mostFields = 0;
   table.zeroTail = 1;

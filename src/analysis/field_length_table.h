@@ -17,8 +17,9 @@ constexpr int32_t MIN_LEN_START = 32760;
 constexpr int32_t FEWEST_FIELDS_START = 32000;
 
 struct FieldLengthTable {
-  // Indexed by field position from 1 (entry 0 unused). They hold at least MAX_FIELDS positions
-  // and grow when a record has more fields; positions above mostFields hold the start values.
+  // Indexed by field position from 1 (entry 0 unused). They hold at least MAX_FIELDS positions,
+  // and LANE_SLACK past mostFields, and grow when a record has more fields; positions above
+  // mostFields hold the start values.
   std::vector<int32_t> maxLen;
   std::vector<int32_t> minLen;
   int32_t fewestFields = FEWEST_FIELDS_START;
@@ -32,17 +33,13 @@ struct FieldLengthTable {
 // FEWEST_FIELDS_START and mostFields 0.
 void resetTable(FieldLengthTable& table);
 
-// Makes room for positions up to `count`; new positions get the start values.
+// Makes room for positions up to `count` and LANE_SLACK past them; new positions get the start
+// values.
 void growTable(FieldLengthTable& table, int32_t count);
 
-// Takes length[i] into maxLen[i] and minLen[i] for i from 1 to count: a loop without branches
-// that the compiler turns into vector code. The three arrays do not overlap.
-inline void foldLengths(int32_t* __restrict maxLen, int32_t* __restrict minLen,
-                        const int32_t* __restrict length, int32_t count) {
-  for (int32_t i = 1; i <= count; ++i) {
-    maxLen[i] = std::max(maxLen[i], length[i]);
-    minLen[i] = std::min(minLen[i], length[i]);
-  }
+// Whether the table lacks room for positions up to `count` and LANE_SLACK past them.
+inline bool tableLacksRoom(const FieldLengthTable& table, int32_t count) {
+  return static_cast<size_t>(count) + LANE_SLACK >= table.maxLen.size();
 }
 
 // Positions count+1 to zeroTail-1 were lacked by this record: their minimum becomes 0. Those
@@ -57,28 +54,46 @@ void zeroLackedPositions(FieldLengthTable& table, int32_t count);
 constexpr int32_t SHORT_FOLD_FIELDS = 4;
 constexpr int32_t FOLD_FIELDS = 16;
 
+// One step of STEP lanes of a fold: length[at..at+STEP) into maxLen and minLen; in a PART
+// step, positions past `count` are left unchanged. The three arrays do not overlap.
+template <int32_t STEP, bool PART>
+inline void foldStep(int32_t* __restrict maxLen, int32_t* __restrict minLen,
+                     const int32_t* __restrict length, int32_t count, int32_t at) {
+  const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
+  const Lanes<STEP> most = loadLanes<STEP>(maxLen + at);
+  const Lanes<STEP> least = loadLanes<STEP>(minLen + at);
+  Lanes<STEP> forMost = lengths;
+  Lanes<STEP> forLeast = lengths;
+  if constexpr (PART) {
+    const Lanes<STEP> taken = countingLanes<STEP>(at) <= count;
+    forMost = taken ? lengths : most;
+    forLeast = taken ? lengths : least;
+  }
+  storeLanes<STEP>(maxLen + at, most > forMost ? most : forMost);
+  storeLanes<STEP>(minLen + at, least < forLeast ? least : forLeast);
+}
+
+// Entries of RecordFields::fieldLength the fold of a record of `count` fields reads: positions 1
+// to count, up to LANE_SLACK past them, and FOLD_FIELDS whatever the count. The field splitter
+// makes room so (cutRoom).
+constexpr size_t foldRoom(size_t count) {
+  return std::max(count + 1 + LANE_SLACK, size_t{FOLD_FIELDS} + 1);
+}
+
 // Folds length[1..count] of a record of at most N fields, in vectors of W lanes: positions 1 to
-// N are read and written, those past `count` unchanged. `length` has N + 1 entries however few
-// fields the record has (the field splitter makes room so: cutRoom), the table at least
-// MAX_FIELDS.
+// N are read and written, with no loop exit to mispredict. `length` has foldRoom entries, the
+// table at least MAX_FIELDS.
 template <int32_t N, int32_t W>
 inline void foldShortRecord(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                             const int32_t* __restrict length, int32_t count) {
   constexpr int32_t STEP = std::min(N, W);
-  for (int32_t at = 1; at <= N; at += STEP) {
-    const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
-    Lanes<STEP> most = loadLanes<STEP>(maxLen + at);
-    Lanes<STEP> least = loadLanes<STEP>(minLen + at);
-    const Lanes<STEP> taken = countingLanes<STEP>(at) <= count;
-    const Lanes<STEP> forMost = taken ? lengths : most;
-    const Lanes<STEP> forLeast = taken ? lengths : least;
-    storeLanes<STEP>(maxLen + at, most > forMost ? most : forMost);
-    storeLanes<STEP>(minLen + at, least < forLeast ? least : forLeast);
-  }
+  for (int32_t at = 1; at <= N; at += STEP) foldStep<STEP, true>(maxLen, minLen, length, count, at);
 }
 
 // Folds length[1..count] into maxLen and minLen, in the steps that suit `count`, in vectors of W
-// lanes; `length` has room as foldShortRecord needs.
+// lanes. A record of more than FOLD_FIELDS takes whole steps and a last step of part of the
+// lanes, which reads and writes up to LANE_SLACK positions past `count`: `length` has room for
+// them (foldRoom), and so has the table (tableLacksRoom).
 template <int32_t W>
 inline void foldCount(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                       const int32_t* __restrict length, int32_t count) {
@@ -87,7 +102,9 @@ inline void foldCount(int32_t* __restrict maxLen, int32_t* __restrict minLen,
   } else if (count <= FOLD_FIELDS) {
     foldShortRecord<FOLD_FIELDS, W>(maxLen, minLen, length, count);
   } else {
-    foldLengths(maxLen, minLen, length, count);
+    int32_t at = 1;
+    for (; at + W - 1 <= count; at += W) foldStep<W, false>(maxLen, minLen, length, count, at);
+    if (at <= count) foldStep<W, true>(maxLen, minLen, length, count, at);
   }
 }
 
@@ -99,7 +116,7 @@ inline void addRecord(FieldLengthTable& table, const RecordFields& fields) {
   const int32_t count = fields.fieldCount;
   // The table holds positions up to mostFields: only a record of more can need it larger.
   if (count > table.mostFields) [[unlikely]] {
-    if (count >= static_cast<int32_t>(table.maxLen.size())) growTable(table, count);
+    if (tableLacksRoom(table, count)) growTable(table, count);
     if (table.mostFields == 0) table.fewestFields = count;  // the first record
     table.mostFields = count;
     table.zeroTail = count + 1;  // the new positions need not hold 0

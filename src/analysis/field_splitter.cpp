@@ -63,7 +63,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // yet.
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
-  fields.lineRoom = fields.fieldLength.size() - 1;
+  fields.lineRoom = lineRoomIn(fields.fieldLength.size());
 
   FieldCut cut{fields.fieldLength.data() + 1};
   if (line.fieldEnds == nullptr || !cutAtFieldEnds<PLAIN_LANES>(line, cut, space.heldBytes)) {

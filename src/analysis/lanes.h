@@ -11,28 +11,37 @@ namespace kelvo {
 // The lanes of the vectors every processor has (SSE2, NEON).
 constexpr int32_t PLAIN_LANES = 4;
 
+// The most entries past the last one it takes that a step of lanes reads and writes: a step of
+// the widest vectors, 16 lanes, may take only its first.
+constexpr int32_t LANE_SLACK = 15;
+
 // GCC does not take a vector size that depends on a template parameter.
 template <int32_t W>
 struct LaneVector;
-// Unaligned: the same vector at any 32-bit number's place.
+// Unaligned: the same vector at any 32-bit number's place. A typedef: Clang keeps the lesser
+// alignment of a typedef, not that of an alias declaration.
 template <>
 struct LaneVector<4> {
   using Type = int32_t __attribute__((vector_size(4 * sizeof(int32_t))));
-  using Unaligned = int32_t __attribute__((vector_size(4 * sizeof(int32_t)), aligned(4)));
+  typedef int32_t Unaligned __attribute__((vector_size(4 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<8> {
   using Type = int32_t __attribute__((vector_size(8 * sizeof(int32_t))));
-  using Unaligned = int32_t __attribute__((vector_size(8 * sizeof(int32_t)), aligned(4)));
+  typedef int32_t Unaligned __attribute__((vector_size(8 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<16> {
   using Type = int32_t __attribute__((vector_size(16 * sizeof(int32_t))));
-  using Unaligned = int32_t __attribute__((vector_size(16 * sizeof(int32_t)), aligned(4)));
+  typedef int32_t Unaligned __attribute__((vector_size(16 * sizeof(int32_t)), aligned(4)));
 };
 
 template <int32_t W>
 using Lanes = typename LaneVector<W>::Type;
+
+static_assert(alignof(LaneVector<4>::Unaligned) == alignof(int32_t) &&
+              alignof(LaneVector<8>::Unaligned) == alignof(int32_t) &&
+              alignof(LaneVector<16>::Unaligned) == alignof(int32_t));
 
 // Vectors are read and written at any 32-bit number's place, aligned or not, as 32-bit numbers.
 // Such a store may change only 32-bit numbers, so the compiler keeps in registers the pointers

@@ -63,7 +63,7 @@ void mergePart(const PartSummary& summary, FieldLengthTable& table, RecordFields
   if (summary.records == 0) return;
   const int32_t most = part.mostFields;
   recordsRead += summary.records;
-  if (most >= static_cast<int32_t>(table.maxLen.size())) growTable(table, most);
+  if (tableLacksRoom(table, most)) growTable(table, most);
   const int32_t mostBefore = table.mostFields;
   for (int32_t i = part.fewestFields + 1; i <= mostBefore; ++i) table.minLen[i] = 0;
   for (int32_t i = 1; i <= most; ++i) {
