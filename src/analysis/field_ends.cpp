@@ -66,7 +66,7 @@ template <class Masks>
   for (size_t word = 0; word < words; ++word) {
     const uint64_t ends = delimiters[word] | lineEnds[word];
     found[word] = {ends, 0, static_cast<uint32_t>(place - first) + 1, 0};
-    place = Masks::gatherPlaces(ends, 0, static_cast<uint32_t>(128 * word), place);
+    place = Masks::gatherUnmarkedPlaces(ends, static_cast<uint32_t>(128 * word), place);
   }
   found[words] = {0, 0, static_cast<uint32_t>(place - first) + 1, 0};
   out.misfitCount = 0;

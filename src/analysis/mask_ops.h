@@ -12,7 +12,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "analysis/vector_code.h"
 
@@ -24,8 +23,9 @@
 
 namespace kelvo {
 
-// Entries past the end of its places that a gathering may write: a word's 64 at once.
-constexpr size_t GATHER_SLACK = 64;
+// Entries past the end of its places that a gathering may write: a word's 64 at once, and the
+// one after them, which the AVX2 gathering may raise by one.
+constexpr size_t GATHER_SLACK = 65;
 
 // The prefix-XOR by shifts, for processors without a carry-less multiply.
 constexpr uint64_t prefixXorByShifts(uint64_t bits) {
@@ -33,23 +33,24 @@ constexpr uint64_t prefixXorByShifts(uint64_t bits) {
   return bits;
 }
 
-// A byte's set bits: their places 0 to 7, lowest first, then zeros.
+// A byte's set bits: their places 0 to 7 times `step`, lowest first, then zeros.
 struct BytePlaces {
   alignas(8) uint8_t place[256][8];
 };
 
-constexpr BytePlaces bytePlaces() {
+constexpr BytePlaces bytePlaces(uint8_t step) {
   BytePlaces table{};
   for (unsigned byte = 0; byte < 256; ++byte) {
     unsigned taken = 0;
     for (uint8_t bit = 0; bit < 8; ++bit) {
-      if ((byte >> bit) & 1) table.place[byte][taken++] = bit;
+      if ((byte >> bit) & 1) table.place[byte][taken++] = static_cast<uint8_t>(step * bit);
     }
   }
   return table;
 }
 
-inline constexpr BytePlaces BYTE_PLACES = bytePlaces();
+inline constexpr BytePlaces BYTE_PLACES = bytePlaces(1);
+inline constexpr BytePlaces DOUBLED_BYTE_PLACES = bytePlaces(2);
 
 // Byte i holds 2 * i: a place within its word, doubled.
 constexpr std::array<uint8_t, 64> doubledBytes() {
@@ -87,13 +88,18 @@ struct PlainMasks {
     }
     return out;
   }
+  static uint32_t* gatherUnmarkedPlaces(uint64_t bits, uint32_t base, uint32_t* out) {
+    return gatherPlaces(bits, 0, base, out);
+  }
 };
 
 #if defined(__x86_64__)
 
-// AVX2: the carry-less multiply by all ones for the prefix-XOR; a sparse word bit by bit, any
-// other a byte of the mask at a time: each byte picks the places of its set bits from a table of
-// 256 (BYTE_PLACES), and a byte shuffle takes the doubled places with their marks.
+// AVX2: the carry-less multiply by all ones for the prefix-XOR; the places a byte of the mask at
+// a time, with no branch on how many bits are set: each byte's doubled places are widened from a
+// table of 256 (DOUBLED_BYTE_PLACES) into eight lanes. Then each marked place is raised by one.
+// Choosing between bit by bit and the table for each word failed for every other word of ragged
+// lines, which hold about eight field ends a word: the table alone takes a tenth less time there.
 struct Avx2Masks {
   [[gnu::target(KELVO_AVX2_TARGET)]] static uint64_t quoteStretches(uint64_t quotes) {
     const __m128i product =
@@ -103,54 +109,39 @@ struct Avx2Masks {
 
   [[gnu::target(KELVO_AVX2_TARGET)]] static uint32_t* gatherPlaces(uint64_t bits, uint64_t marks,
                                                                    uint32_t base, uint32_t* out) {
-    if (std::popcount(bits) <= SPARSE_BITS) return gatherSparsePlaces(bits, marks, base, out);
-    alignas(32) uint8_t doubled[64];
-    markedDoubles(marks, doubled);
-    const __m256i wordBase = _mm256_set1_epi32(static_cast<int>(base));
-    // Two bytes of the mask at a time: the places of the second byte's bits point 8 further.
-    const __m128i secondByte = _mm_set_epi64x(0x0808080808080808, 0);
-    for (size_t pair = 0; pair < 4; ++pair) {
-      const auto low = static_cast<uint8_t>(bits >> (16 * pair));
-      const auto high = static_cast<uint8_t>(bits >> (16 * pair + 8));
-      const __m128i places =
-          _mm_or_si128(_mm_set_epi64x(placesOf(high), placesOf(low)), secondByte);
-      const __m128i taken = _mm_shuffle_epi8(
-          _mm_load_si128(reinterpret_cast<const __m128i*>(doubled + 16 * pair)), places);
-      // The word's base is a multiple of 128, above the doubled places within the word.
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_or_si256(_mm256_cvtepu8_epi32(taken), wordBase));
-      out += std::popcount(low);
-      _mm256_storeu_si256(
-          reinterpret_cast<__m256i*>(out),
-          _mm256_or_si256(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(taken, taken)), wordBase));
-      out += std::popcount(high);
-    }
-    return out;
+    uint64_t marked = marks & bits;
+    // The entry of the lowest marked bit: one past the places once no mark is left, an entry
+    // that the next word's places overwrite, or one of the slack.
+    const auto raiseLowest = [&] {
+      out[std::popcount(bits & ((marked & (~marked + 1)) - 1))] += 1;
+      marked &= marked - 1;
+    };
+    uint32_t* const end = gatherUnmarkedPlaces(bits, base, out);
+    // A word holds a mark for each field that a closing quote ends, most often two or fewer:
+    // two steps without a branch, then a loop for the rest.
+    raiseLowest();
+    raiseLowest();
+    while (marked != 0) raiseLowest();
+    return end;
   }
 
- private:
-  static int64_t placesOf(uint8_t byte) {
-    int64_t places;
-    std::memcpy(&places, BYTE_PLACES.place[byte], sizeof places);
-    return places;
-  }
-
-  // Byte i of `doubled` becomes 2 * i plus bit i of `marks`.
-  [[gnu::target(KELVO_AVX2_TARGET)]] static void markedDoubles(uint64_t marks, uint8_t* doubled) {
-    // Each byte gets the mask byte that holds its bit, then keeps that bit alone.
-    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
-                                            2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
-    for (size_t half = 0; half < 2; ++half) {
-      const __m256i word = _mm256_set1_epi32(static_cast<int>(marks >> (32 * half)));
-      const __m256i set =
-          _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, spread), bit), bit);
-      const __m256i twice =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(DOUBLED_BYTES.data() + 32 * half));
-      // 2 * i is even: the mark is its lowest bit.
-      _mm256_store_si256(reinterpret_cast<__m256i*>(doubled + 32 * half),
-                         _mm256_or_si256(twice, _mm256_and_si256(set, _mm256_set1_epi8(1))));
+  [[gnu::target(KELVO_AVX2_TARGET)]] static uint32_t* gatherUnmarkedPlaces(uint64_t bits,
+                                                                           uint32_t base,
+                                                                           uint32_t* out) {
+    // The byte's base: the word's (a multiple of 128) plus 16 for each byte before it.
+    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
+    for (int byte = 0; byte < 8; ++byte) {
+      const auto set = static_cast<uint8_t>(bits >> (8 * byte));
+      const __m256i places = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(DOUBLED_BYTE_PLACES.place[set])));
+      // Each byte's place in `out` counts the bits below it afresh: adding up the bytes' counts
+      // made a chain of eight additions a word, each waiting for a count.
+      const uint64_t below = bits & ((uint64_t{1} << (8 * byte)) - 1);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::popcount(below)),
+                          _mm256_add_epi32(places, byteBase));
+      byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(16));
     }
+    return out + std::popcount(bits);
   }
 };
 
@@ -172,17 +163,25 @@ struct Avx512Masks {
     const __m512i packed = _mm512_maskz_compress_epi8(bits, marked);
     const __m512i wordBase = _mm512_set1_epi32(static_cast<int>(base));
     const int count = std::popcount(bits);
-    // The lanes past the places are written only as far as a register of 16 reaches: the words
-    // of ordinary lines hold fewer than 16 field ends, those of dense ones about 20.
+    // The first 24 lanes are always written: the words of wide lines hold about 16 field ends,
+    // and a branch on more than 16 failed for every other word of them (a tenth of the time of
+    // wide lines with quoted fields). More than 24 is rare.
     _mm512_storeu_si512(out, widened<0>(packed, wordBase));
-    if (count > 16) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                        _mm256_or_si256(_mm256_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 1)),
+                                        _mm512_castsi512_si256(wordBase)));
+    if (count > 24) {
       _mm512_storeu_si512(out + 16, widened<1>(packed, wordBase));
-      if (count > 32) {
-        _mm512_storeu_si512(out + 32, widened<2>(packed, wordBase));
-        _mm512_storeu_si512(out + 48, widened<3>(packed, wordBase));
-      }
+      _mm512_storeu_si512(out + 32, widened<2>(packed, wordBase));
+      _mm512_storeu_si512(out + 48, widened<3>(packed, wordBase));
     }
     return out + count;
+  }
+
+  [[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] static uint32_t* gatherUnmarkedPlaces(uint64_t bits,
+                                                                                   uint32_t base,
+                                                                                   uint32_t* out) {
+    return gatherPlaces(bits, 0, base, out);
   }
 
  private:
@@ -226,6 +225,9 @@ struct NeonMasks {
       }
     }
     return out;
+  }
+  static uint32_t* gatherUnmarkedPlaces(uint64_t bits, uint32_t base, uint32_t* out) {
+    return gatherPlaces(bits, 0, base, out);
   }
 };
 
