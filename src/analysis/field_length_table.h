@@ -103,6 +103,8 @@ inline void foldCount(int32_t* __restrict maxLen, int32_t* __restrict minLen,
     foldShortRecord<FOLD_FIELDS, W>(maxLen, minLen, length, count);
   } else {
     int32_t at = 1;
+    // Two steps a round, as the cut takes them.
+#pragma GCC unroll 2
     for (; at + W - 1 <= count; at += W) foldStep<W, false>(maxLen, minLen, length, count, at);
     if (at <= count) foldStep<W, true>(maxLen, minLen, length, count, at);
   }

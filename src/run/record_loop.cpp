@@ -90,14 +90,15 @@ template <int32_t W>
   }
   const char* const data = reader.block.data();
   const char delimiter = reader.delimiter[0];
-  const int64_t roomUnheld = STRING_SPACE - loop.space.settingsBytes;
   int32_t* const length = loop.fields.fieldLength.data();
   const size_t lineRoom = loop.fields.lineRoom;
   int32_t* const maxLen = table.maxLen.data();
   int32_t* const minLen = table.minLen.data();
   const int32_t mostFields = table.mostFields;
   const int32_t zeroTail = table.zeroTail;
-  int64_t held = loop.space.heldBytes;
+  // The string space left beside the settings and the held texts: one value in the loop where
+  // the held bytes and the room without them took two (narrow lines 1 % fewer instructions).
+  int64_t room = STRING_SPACE - loop.space.settingsBytes - loop.space.heldBytes;
   int32_t fewest = table.fewestFields;
   int64_t budget = drawBudget;
   int64_t records = 0;
@@ -111,14 +112,13 @@ template <int32_t W>
     const size_t bytes = lineStop - lineBegin;
     LinePlaces line{};
     // Room for the line's cut is room for the line too.
-    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) ||
-        !cutHasRoom(bytes, lineRoom, roomUnheld - held) ||
+    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room) ||
         !findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line) ||
         line.count > mostFields || line.count + 1 < zeroTail) {
       break;
     }
     FieldCut cut{length + 1};
-    held += cutLine<W>(cut, *found, lineBegin, line);
+    room -= cutLine<W>(cut, *found, lineBegin, line);
     foldCount<W>(maxLen, minLen, length, line.count);
     fewest = std::min(fewest, line.count);
     pos = plainLineAfter(reader, lineStop);
@@ -132,7 +132,7 @@ template <int32_t W>
   loop.recordsRead += records;
   reader.pos = pos;
   classifiedInBlock(reader, begin, stop);
-  loop.space.heldBytes = held;
+  loop.space.heldBytes = STRING_SPACE - loop.space.settingsBytes - room;
   loop.fields.fieldCount = count;
   table.fewestFields = fewest;
   loop.screen.progress = Progress::Folded;
