@@ -128,18 +128,19 @@ struct Avx2Masks {
   [[gnu::target(KELVO_AVX2_TARGET)]] static uint32_t* gatherUnmarkedPlaces(uint64_t bits,
                                                                            uint32_t base,
                                                                            uint32_t* out) {
-    // The byte's base: the word's (a multiple of 128) plus 16 for each byte before it.
-    __m256i byteBase = _mm256_set1_epi32(static_cast<int>(base));
+    const __m256i wordBase = _mm256_set1_epi32(static_cast<int>(base));
     for (int byte = 0; byte < 8; ++byte) {
       const auto set = static_cast<uint8_t>(bits >> (8 * byte));
       const __m256i places = _mm256_cvtepu8_epi32(
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(DOUBLED_BYTE_PLACES.place[set])));
+      // The byte's base: the word's, a multiple of 128, plus 16 for each byte before it, all
+      // above the doubled places within the byte.
+      const __m256i byteBase = _mm256_or_si256(wordBase, _mm256_set1_epi32(16 * byte));
       // Each byte's place in `out` counts the bits below it afresh: adding up the bytes' counts
       // made a chain of eight additions a word, each waiting for a count.
       const uint64_t below = bits & ((uint64_t{1} << (8 * byte)) - 1);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::popcount(below)),
-                          _mm256_add_epi32(places, byteBase));
-      byteBase = _mm256_add_epi32(byteBase, _mm256_set1_epi32(16));
+                          _mm256_or_si256(places, byteBase));
     }
     return out + std::popcount(bits);
   }

@@ -1,11 +1,13 @@
 #include "analysis/part_summary.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <utility>
 
 #include "analysis/field_splitter.h"
 #include "analysis/loop_copies.h"
+#include "analysis/plain_records.h"
 
 namespace kelvo {
 
@@ -18,7 +20,16 @@ struct SummarizeRecords {
   [[gnu::always_inline]] static void run(LineReader& reader, RecordFields& fields,
                                          StringSpace& space, FieldLengthTable& table,
                                          int64_t& records, int64_t& spaceNeeded) {
+    int64_t budget = std::numeric_limits<int64_t>::max();  // nothing to draw
     while (!inputAtEnd(reader)) {
+      const int64_t taken =
+          reader.blockFieldEnds == nullptr
+              ? 0
+              : takePlainLines<W, true>(reader, fields, space, table, budget, 0, spaceNeeded);
+      if (taken > 0) {
+        records += taken;
+        continue;
+      }
       const int64_t heldBefore = space.heldBytes;
       const std::string_view line = readLine(reader, space);
       spaceNeeded = std::max(spaceNeeded, 2 * static_cast<int64_t>(line.size()) + heldBefore);

@@ -1,10 +1,8 @@
 #include "run/record_loop.h"
 
-#include <algorithm>
-
-#include "analysis/field_cut.h"
 #include "analysis/field_splitter.h"
 #include "analysis/loop_copies.h"
+#include "analysis/plain_records.h"
 #include "output/progress_screen.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/keyboard.h"
@@ -73,70 +71,22 @@ void drawAfterRecord(RecordLoop& loop, int64_t& drawBudget) {
   }
 }
 
-// Takes the plain records of the block from the reader's place on: lines that readLine and
-// splitRecord take inline, of no more fields than the table holds and lacking none that it must
-// zero. Taking one can neither fail nor change what the screen must show, so while no key can
-// come and the table needs no draw, they are taken one after another with the loop's state in
-// locals, written back before the draw that a used-up budget brings. Through the references
-// the compiler loaded it again for every record: narrow lines took a fifth more instructions.
-// Stops before any other line and at the block's end; true when it took a record.
+// Takes the plain records of the block from the reader's place on (plain_records.h). Taking one
+// cannot change what the screen must show, so while no key can come and the table needs no draw
+// they are taken together, up to the draw that a used-up budget brings. True when it took a
+// record.
 template <int32_t W>
 [[gnu::always_inline]] inline bool takePlainRecords(RecordLoop& loop, int64_t& drawBudget) {
-  LineReader& reader = loop.reader;
-  FieldLengthTable& table = loop.table;
-  const FieldEnds* const found = reader.blockFieldEnds;
-  if (found == nullptr || loop.keyboard.keysMayCome() || tableDrawDue(loop.screen.table, table)) {
+  if (loop.reader.blockFieldEnds == nullptr || loop.keyboard.keysMayCome() ||
+      tableDrawDue(loop.screen.table, loop.table)) {
     return false;
   }
-  const char* const data = reader.block.data();
-  const char delimiter = reader.delimiter[0];
-  int32_t* const length = loop.fields.fieldLength.data();
-  const size_t lineRoom = loop.fields.lineRoom;
-  int32_t* const maxLen = table.maxLen.data();
-  int32_t* const minLen = table.minLen.data();
-  const int32_t mostFields = table.mostFields;
-  const int32_t zeroTail = table.zeroTail;
-  // The string space left beside the settings and the held texts: one value in the loop where
-  // the held bytes and the room without them took two (narrow lines 1 % fewer instructions).
-  int64_t room = STRING_SPACE - loop.space.settingsBytes - loop.space.heldBytes;
-  int32_t fewest = table.fewestFields;
-  int64_t budget = drawBudget;
-  int64_t records = 0;
-  size_t pos = reader.pos;
-  size_t begin = pos;
-  size_t stop = pos;
-  int32_t count = 0;
-  while (pos < reader.blockEnd && budget >= 0) {
-    const size_t lineBegin = pos;
-    const size_t lineStop = nextLineStop(reader, lineBegin);
-    const size_t bytes = lineStop - lineBegin;
-    LinePlaces line{};
-    // Room for the line's cut is room for the line too.
-    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room) ||
-        !findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line) ||
-        line.count > mostFields || line.count + 1 < zeroTail) {
-      break;
-    }
-    FieldCut cut{length + 1};
-    room -= cutLine<W>(cut, *found, lineBegin, line);
-    foldCount<W>(maxLen, minLen, length, line.count);
-    fewest = std::min(fewest, line.count);
-    pos = plainLineAfter(reader, lineStop);
-    ++records;
-    begin = lineBegin;
-    stop = lineStop;
-    count = line.count;
-    budget -= static_cast<int64_t>(bytes) + RECORD_WEIGHT;
-  }
+  int64_t unused = 0;
+  const int64_t records = takePlainLines<W, false>(loop.reader, loop.fields, loop.space, loop.table,
+                                                   drawBudget, RECORD_WEIGHT, unused);
   if (records == 0) return false;
   loop.recordsRead += records;
-  reader.pos = pos;
-  classifiedInBlock(reader, begin, stop);
-  loop.space.heldBytes = STRING_SPACE - loop.space.settingsBytes - room;
-  loop.fields.fieldCount = count;
-  table.fewestFields = fewest;
   loop.screen.progress = Progress::Folded;
-  drawBudget = budget;
   drawAfterRecord(loop, drawBudget);
   return true;
 }
