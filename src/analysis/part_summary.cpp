@@ -23,9 +23,7 @@ struct SummarizeRecords {
     int64_t budget = std::numeric_limits<int64_t>::max();  // nothing to draw
     while (!inputAtEnd(reader)) {
       const int64_t taken =
-          reader.blockFieldEnds == nullptr
-              ? 0
-              : takePlainLines<W, true>(reader, fields, space, table, budget, 0, spaceNeeded);
+          takePlainLines<W, true>(reader, fields, space, table, budget, 0, spaceNeeded);
       if (taken > 0) {
         records += taken;
         continue;

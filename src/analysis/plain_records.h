@@ -25,8 +25,8 @@ namespace kelvo {
 // returns how many it took; the reader then stands after the last, its classified line. Stops
 // before any other line, at the block's end and once `budget` is below 0: each record takes its
 // line's bytes and `weight` from it. With NOTES_SPACE, `spaceNeeded` rises to the most string
-// space a record took: its line twice and the texts held before it. The block's field ends
-// must be found (reader.blockFieldEnds).
+// space a record took: its line twice and the texts held before it. None is taken from a block
+// whose field ends were not found (reader.blockFieldEnds).
 //
 // Static: with external linkage GCC kept far more of the loop on the stack once it was inlined
 // (narrow lines read in order took 17 % more instructions).
@@ -35,6 +35,7 @@ template <int32_t W, bool NOTES_SPACE>
     LineReader& reader, RecordFields& fields, StringSpace& space, FieldLengthTable& table,
     int64_t& budget, int64_t weight, int64_t& spaceNeeded) {
   const FieldEnds* const found = reader.blockFieldEnds;
+  if (found == nullptr) return 0;
   const char* const data = reader.block.data();
   const char delimiter = reader.delimiter[0];
   int32_t* const length = fields.fieldLength.data();

@@ -77,10 +77,7 @@ void drawAfterRecord(RecordLoop& loop, int64_t& drawBudget) {
 // record.
 template <int32_t W>
 [[gnu::always_inline]] inline bool takePlainRecords(RecordLoop& loop, int64_t& drawBudget) {
-  if (loop.reader.blockFieldEnds == nullptr || loop.keyboard.keysMayCome() ||
-      tableDrawDue(loop.screen.table, loop.table)) {
-    return false;
-  }
+  if (loop.keyboard.keysMayCome() || tableDrawDue(loop.screen.table, loop.table)) return false;
   int64_t unused = 0;
   const int64_t records = takePlainLines<W, false>(loop.reader, loop.fields, loop.space, loop.table,
                                                    drawBudget, RECORD_WEIGHT, unused);
