@@ -330,9 +330,10 @@ class LinesThenZeros final : public ByteSource {
     const auto got =
         static_cast<size_t>(std::clamp<int64_t>(size_ - offset, 0, static_cast<int64_t>(capacity)));
     if (std::this_thread::get_id() == loopThread_) {
-      for (int waits = 0;
-           offset + static_cast<int64_t>(got) > holdFrom_ && !zerosRead && waits < 10'000; ++waits)
+      const bool held = offset + static_cast<int64_t>(got) > holdFrom_;
+      for (int waits = 0; held && !zerosRead && waits < 10'000; ++waits)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (held && othersBeforeHeldRead < 0) othersBeforeHeldRead = othersBytes.load();
     } else {
       othersBytes += static_cast<int64_t>(got);
       if (offset + static_cast<int64_t>(got) > static_cast<int64_t>(lines_.size()))
@@ -347,6 +348,8 @@ class LinesThenZeros final : public ByteSource {
 
   std::atomic<bool> zerosRead = false;
   std::atomic<int64_t> othersBytes = 0;  // bytes read by threads other than the loop's
+  // othersBytes when the loop's thread made its first read past holdFrom, once held; -1 before.
+  int64_t othersBeforeHeldRead = -1;
 
  private:
   std::string_view lines_;
@@ -366,17 +369,21 @@ TEST(PartedReading, AYesOrAFailureStopsTheSearchForAPartsEnd) {
   std::string failing = lines;
   failing.replace(70'002, 6, "\"ope\r\n");  // a line in the loop's second block of part 0
   // A yes: the key comes once the search is under way, and the bytes are counted from the
-  // question on. A failure: no key; the bytes are counted from the end of the lines.
+  // question on. A failure: no key; the bytes are counted from the loop's read of the block that
+  // fails. Counted from the end of the lines, they took in whatever the other thread read while
+  // the loop's thread waited to run again, and a loaded machine went past the bound.
   for (const std::string* data : {&lines, &failing}) {
     const bool yes = data == &lines;
     LinesThenZeros file(*data, int64_t{16} << 30, 65'536);
     KeyedReading reading(*data);
     reading.keys.due = [&file, yes] { return yes && file.zerosRead; };
     reading.keys.answer = "y";
-    int64_t readBefore = static_cast<int64_t>(data->size());
+    int64_t readBefore = -1;
     reading.keys.whileAsked = [&] { readBefore = file.othersBytes; };
     openInput(reading.reader, file, ",");
     reading.catchFailure([&] { runPartedLoop(reading.keyedLoop, file, PartPlan{PART, 2}); });
+    if (!yes) readBefore = file.othersBeforeHeldRead;
+    ASSERT_GE(readBefore, 0) << (yes ? "yes" : "failure");
     EXPECT_EQ(reading.step, yes ? RunStep::Asking : RunStep::Reading);
     EXPECT_EQ(reading.failure, yes ? 0 : ILLEGAL_FUNCTION_CALL);
     EXPECT_TRUE(file.zerosRead);
