@@ -11,7 +11,7 @@
 #include "analysis/byte_classifier.h"
 #include "analysis/field_ends.h"
 #include "analysis/vector_target.h"
-#include "shapes.h"
+#include "shape_benchmarks.h"
 
 namespace kelvo {
 namespace {
@@ -44,16 +44,8 @@ void searchBlocks(benchmark::State& state, const std::string& data, const Vector
 
 int main(int argc, char** argv) {
   using namespace kelvo;
-  for (const bench::Shape& shape : bench::SHAPES) {
-    auto* data = new std::string;  // lives as long as the benchmarks
-    bench::appendShape(*data, shape, BLOCKS * BLOCK_BYTES);
-    for (const VectorTarget& target : vectorTargets()) {
-      benchmark::RegisterBenchmark(
-          (std::string(shape.name) + "/" + target.name).c_str(),
-          [data, target](benchmark::State& state) { searchBlocks(state, *data, target); })
-          ->Unit(benchmark::kMicrosecond);
-    }
-  }
+  bench::registerShapeBenchmarks(BLOCKS * BLOCK_BYTES, benchmark::kMicrosecond,
+                                 {{"", searchBlocks}});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -17,7 +17,7 @@
 #include "memory_platform.h"
 #include "output/text_console.h"
 #include "run/record_loop.h"
-#include "shapes.h"
+#include "shape_benchmarks.h"
 
 namespace kelvo {
 namespace {
@@ -77,20 +77,8 @@ void runSummary(benchmark::State& state, const std::string& data, const VectorTa
 
 int main(int argc, char** argv) {
   using namespace kelvo;
-  for (const bench::Shape& shape : bench::SHAPES) {
-    auto* data = new std::string;  // lives as long as the benchmarks
-    bench::appendShape(*data, shape, DATA_BYTES);
-    for (const VectorTarget& target : vectorTargets()) {
-      benchmark::RegisterBenchmark(
-          (std::string(shape.name) + "/" + target.name).c_str(),
-          [data, target](benchmark::State& state) { runPipeline(state, *data, target); })
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(
-          (std::string("summary/") + shape.name + "/" + target.name).c_str(),
-          [data, target](benchmark::State& state) { runSummary(state, *data, target); })
-          ->Unit(benchmark::kMillisecond);
-    }
-  }
+  bench::registerShapeBenchmarks(DATA_BYTES, benchmark::kMillisecond,
+                                 {{"", runPipeline}, {"summary/", runSummary}});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
