@@ -72,6 +72,14 @@ TEST(FieldSplitter, CutsEveryEdgeCase) {
       {"\"a\",b\"c", ",", {2, 1, 3}},
       {"\"a\"\"", ",", {1, 1}},
       {"a\"b", "\"", {2, 1, 1}},
+      // Quotes that do not pair up at field edges: only one at a field's start opens a field.
+      {"\"a\"\"b\"\"c\"", ",", {2, 1, 5}},
+      {"12\" disk,\"a,b\"", ",", {2, 8, 3}},
+      {"\"ab\"x\"cd\",e", ",", {3, 2, 2, 1}},
+      {"\"a\"\"\"b\"", ",", {2, 1, 1}},
+      {"a\",\"b,c\",d", ",", {3, 2, 3, 1}},
+      {"\"a\"\",b", ",", {3, 1, 0, 1}},
+      {"\"a\",\"\"x,y", ",", {4, 1, 0, 0, 1}},
   };
   forEveryTarget([&] {
     for (const SplitCase& c : cases) {
@@ -90,7 +98,7 @@ int splitFailure(const std::string& line, RecordFields& fields, StringSpace& spa
 }
 
 TEST(FieldSplitter, FailsWith5WithoutAClosingQuote) {
-  for (const char* line : {"\"abc", "a,\"", "\"", "a,\"b,c"}) {
+  for (const char* line : {"\"abc", "a,\"", "\"", "a,\"b,c", "a,\"b\"\"\"", "x\",\"\"y,\"z"}) {
     RecordFields fields;
     StringSpace space;
     EXPECT_EQ(splitFailure(line, fields, space), 5) << line;
@@ -105,6 +113,8 @@ TEST(FieldSplitter, CutsQuotedFieldsAcrossMaskWords) {
       EXPECT_EQ(split(line), (std::vector<int32_t>{3, before, 3, 1})) << before;
       const std::string closingOnly = std::string(before, 'x') + "\"";
       EXPECT_EQ(split(closingOnly), (std::vector<int32_t>{1, before + 1})) << before;
+      const std::string quoteInside = std::string(before, 'x') + "\"x,\"p,q\"\"r\",y";
+      EXPECT_EQ(split(quoteInside), (std::vector<int32_t>{4, before + 2, 3, 2, 1})) << before;
       const std::string open = std::string(before, 'x') + ",\"p,q";
       RecordFields fields;
       StringSpace space;
@@ -199,7 +209,8 @@ struct RunOfRecords {
 // several mask words, with up to 20 fields, dense or not, closing delimiters among them, at every
 // place in a mask word; one in ten has up to 400 fields of 0 to 2 bytes, for dense mask words.
 // In the others some fields are quoted (empty, holding delimiters, or followed by letters, which
-// do not pair up) and some hold a quote inside; 00h bytes now and then send a line the long way.
+// do not pair up), some hold a quote inside and some doubled quotes in quotes, which do not pair
+// up either; 00h bytes now and then send a line the long way.
 std::string quotedLine(std::mt19937& random) {
   const bool dense = random() % 10 == 0;
   const unsigned fields = 1 + random() % (dense ? 400 : 20);
@@ -217,6 +228,7 @@ std::string quotedLine(std::mt19937& random) {
         if (!letters.empty()) letters[random() % letters.size()] = '"';
         text += 'w' + letters;
         break;
+      case 3: text += '"' + letters + "a\"\"b" + letters + '"'; break;
       default: text += letters;
     }
   }

@@ -35,6 +35,8 @@ std::string exportLike(std::mt19937& random, size_t bytes) {
           data += std::string(3000 + random() % 9000, 'h');
         } else if (random() % 8 == 0) {
           data += "\"a,b\"";
+        } else if (random() % 16 == 0) {
+          data += random() % 2 == 0 ? "\"a\"\"b\"" : "x\"y";  // quotes that do not pair up
         } else {
           data += std::string(random() % 13, 'x');
         }

@@ -1,9 +1,11 @@
 #include "analysis/field_splitter.h"
 
 #include <cstring>
+#include <limits>
 
 #include "analysis/byte_classifier.h"
 #include "analysis/field_ends.h"
+#include "analysis/rule_ends.h"
 #include "base/failure.h"
 
 namespace kelvo {
@@ -19,6 +21,7 @@ size_t nextDelimiter(const ClassifiedText& line, size_t from) {
   const std::string_view delimiter = line.delimiter;
   if (delimiter.empty()) return from;
   size_t at = nextBit(line.delimiters, from, line.end);
+  if (delimiter.size() == 1) return at;  // its first byte is the whole of it
   while (at + delimiter.size() <= line.end &&
          std::memcmp(line.bytes + at + 1, delimiter.data() + 1, delimiter.size() - 1) != 0) {
     at = nextBit(line.delimiters, at + 1, line.end);
@@ -26,9 +29,10 @@ size_t nextDelimiter(const ClassifiedText& line, size_t from) {
   return at + delimiter.size() <= line.end ? at : line.end;
 }
 
-// Any line, field by field by the splitting rules as they stand: a line at an empty delimiter,
-// one of several bytes or the double quote, and a line whose quotes do not pair up at field
-// edges. Returns the bytes the fields hold.
+// Any line, field by field by the splitting rules as they stand: a line without field ends (at
+// an empty delimiter, one of several bytes or the double quote, or holding a CR after an LF),
+// and a line with a quoted field that has no closing quote, whose failure this raises. Returns
+// the bytes the fields hold.
 int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& space) {
   size_t rest = line.begin;  // where the part not yet split begins
   int64_t held = 0;
@@ -55,6 +59,16 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& sp
 
 }  // namespace
 
+void splitByTheRules(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
+  FieldCut cut{fields.fieldLength.data() + 1};
+  if (line.fieldEnds == nullptr ||
+      cutAtRuleEnds(line, 1, std::numeric_limits<int32_t>::max(), cut, space.heldBytes) == 0) {
+    const int64_t held = cutByTheRules(line, cut, space);
+    space.heldBytes += held - cut.replaced;
+  }
+  fields.fieldCount = cut.count();
+}
+
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   // The line and the rest still to split (a full copy at first) beside every held field text.
   const auto lineBytes = static_cast<int64_t>(line.end - line.begin);
@@ -66,11 +80,11 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   fields.lineRoom = lineRoomIn(fields.fieldLength.size());
 
   FieldCut cut{fields.fieldLength.data() + 1};
-  if (line.fieldEnds == nullptr || !cutAtFieldEnds<PLAIN_LANES>(line, cut, space.heldBytes)) {
-    const int64_t held = cutByTheRules(line, cut, space);
-    space.heldBytes += held - cut.replaced;
+  if (line.fieldEnds != nullptr && cutAtFieldEnds<PLAIN_LANES>(line, cut, space.heldBytes)) {
+    fields.fieldCount = cut.count();
+    return;
   }
-  fields.fieldCount = cut.count();
+  splitByTheRules(line, fields, space);
 }
 
 void splitRecord(std::string_view line, std::string_view delimiter, RecordFields& fields,

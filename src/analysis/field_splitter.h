@@ -27,6 +27,11 @@ void splitRecord(std::string_view line, std::string_view delimiter, RecordFields
 // field by field by the rules.
 void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
 
+// splitAnyRecord for a line not cut from its buffer's field ends (it has none, or its quotes do
+// not pair up at field edges), with room for its fields and for the line and its working copy:
+// cut by the rules (rule_ends.h) where its field ends were found, else field by field.
+void splitByTheRules(const ClassifiedText& line, RecordFields& fields, StringSpace& space);
+
 // Whether a line of `lineBytes` bytes is cut inline, beside what the string space has room for
 // (`room`): the lengths have room for its fields (RecordFields::lineRoom), and the string space
 // for the line and its working copy.
@@ -43,8 +48,10 @@ inline void splitRecord(const ClassifiedText& line, RecordFields& fields, String
     FieldCut cut{fields.fieldLength.data() + 1};
     if (cutAtFieldEnds<W>(line, cut, space.heldBytes)) {
       fields.fieldCount = cut.count();
-      return;
+    } else {
+      splitByTheRules(line, fields, space);
     }
+    return;
   }
   splitAnyRecord(line, fields, space);
 }

@@ -16,6 +16,7 @@
 #include "analysis/field_splitter.h"
 #include "analysis/line_reader.h"
 #include "analysis/record_fields.h"
+#include "analysis/rule_ends.h"
 #include "analysis/string_space.h"
 #include "base/limits.h"
 
@@ -56,30 +57,58 @@ template <int32_t W, bool NOTES_SPACE>
   size_t begin = pos;
   size_t stop = pos;
   int32_t count = 0;
-  while (pos < reader.blockEnd && left >= 0) {
-    const size_t lineBegin = pos;
-    const size_t lineStop = nextLineStop(reader, lineBegin);
-    const size_t bytes = lineStop - lineBegin;
-    LinePlaces line{};
-    // Room for the line's cut is room for the line too.
-    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room) ||
-        !findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line) ||
-        line.count > mostFields || line.count + 1 < zeroTail) {
-      break;
-    }
-    if constexpr (NOTES_SPACE) {
-      mostNeeded = std::max(mostNeeded, 2 * static_cast<int64_t>(bytes) - room);
-    }
-    FieldCut cut{length + 1};
-    room -= cutLine<W>(cut, *found, lineBegin, line);
-    foldCount<W>(maxLen, minLen, length, line.count);
-    fewest = std::min(fewest, line.count);
+  // The line from `lineBegin` to `lineStop` is cut into `lineFields` fields: its record is
+  // folded and taken.
+  const auto take = [&](size_t lineBegin, size_t lineStop, int32_t lineFields) {
+    foldCount<W>(maxLen, minLen, length, lineFields);
+    fewest = std::min(fewest, lineFields);
     pos = plainLineAfter(reader, lineStop);
     ++records;
     begin = lineBegin;
     stop = lineStop;
-    count = line.count;
-    left -= static_cast<int64_t>(bytes) + weight;
+    count = lineFields;
+    left -= static_cast<int64_t>(lineStop - lineBegin) + weight;
+  };
+  for (;;) {
+    // A line whose quotes do not pair up at field edges stops the loop over the others, and is
+    // cut by the rules outside it: within it, the loop kept less of its state in registers
+    // (narrow lines took 13 % more instructions).
+    bool misfit = false;
+    size_t lineBegin = pos;
+    size_t lineStop = pos;
+    while (pos < reader.blockEnd && left >= 0) {
+      lineBegin = pos;
+      lineStop = nextLineStop(reader, lineBegin);
+      const size_t bytes = lineStop - lineBegin;
+      LinePlaces line{};
+      // Room for the line's cut is room for the line too.
+      if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room)) {
+        break;
+      }
+      if (!findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line)) {
+        misfit = true;
+        break;
+      }
+      if (line.count > mostFields || line.count + 1 < zeroTail) break;
+      if constexpr (NOTES_SPACE) {
+        mostNeeded = std::max(mostNeeded, 2 * static_cast<int64_t>(bytes) - room);
+      }
+      FieldCut cut{length + 1};
+      room -= cutLine<W>(cut, *found, lineBegin, line);
+      take(lineBegin, lineStop, line.count);
+    }
+    if (!misfit) break;
+    classifiedInBlock(reader, lineBegin, lineStop);
+    FieldCut cut{length + 1};
+    int64_t change = 0;
+    const int32_t ruleFields =
+        cutAtRuleEnds(reader.classified, zeroTail - 1, mostFields, cut, change);
+    if (ruleFields == 0) break;
+    if constexpr (NOTES_SPACE) {
+      mostNeeded = std::max(mostNeeded, 2 * static_cast<int64_t>(lineStop - lineBegin) - room);
+    }
+    room -= change;
+    take(lineBegin, lineStop, ruleFields);
   }
   if (records == 0) return 0;
   reader.pos = pos;

@@ -1,0 +1,120 @@
+// A line whose quotes do not pair up at field edges, cut by the splitting rules a quote at a
+// time instead of a field at a time. Only a quote at a field's start opens a quoted field: at the
+// line's start, after a delimiter outside quoted fields, or two bytes after a closing quote; any
+// other quote is an ordinary byte. The next quote closes the field, and the byte after it ends
+// the field whatever that byte is. So a walk over the line's quotes alone finds every field end:
+// the delimiters outside quoted fields, the byte after each closing quote and the line end.
+// Exports often hold such lines: doubled quotes in a quoted text ("a ""b"" c") and quotes inside
+// an unquoted field (12" disk).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/classified_text.h"
+#include "analysis/field_cut.h"
+#include "base/limits.h"
+
+namespace kelvo {
+
+namespace detail {
+
+// The mask words a line of up to MAX_LINE bytes spans, its line end's included.
+constexpr size_t LINE_WORDS = MAX_LINE / 64 + 2;
+
+// A line's field ends by the rules, a word per mask word of the line from the word of its start.
+struct RuleEnds {
+  // The delimiters outside quoted fields, the byte after each closing quote, and the line end
+  // unless a field end just before it closes the line.
+  uint64_t ends[LINE_WORDS];
+  uint64_t afterClosing[LINE_WORDS];  // the byte after each closing quote
+};
+
+// Finds the field ends of `line`, of `words` mask words, into `out` and returns their count; 0
+// when a quoted field has no closing quote.
+inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& out) {
+  const size_t first = line.begin / 64;
+  size_t opensAt = line.begin;  // a quote here opens a field, whatever the byte before it
+  bool open = false;            // a quoted field runs on past the quotes walked so far
+  uint64_t delimiterCarry = 0;  // bit 0: the byte before the word is a delimiter of the line
+  uint64_t closingCarry = 0;    // bit 0: the byte before the word is a closing quote
+  int32_t count = 0;
+  for (size_t i = 0; i < words; ++i) {
+    const size_t word = first + i;
+    uint64_t within = ~uint64_t{0};
+    if (i == 0) within &= ~uint64_t{0} << (line.begin % 64);
+    if (i + 1 == words) within &= (uint64_t{1} << (line.end % 64)) - 1;
+    const uint64_t delimiters = line.delimiters[word] & within;
+    const uint64_t afterDelimiter = (delimiters << 1) | delimiterCarry;
+    delimiterCarry = delimiters >> 63;
+    uint64_t inside = open ? ~uint64_t{0} : 0;  // the bytes of quoted fields, their quotes too
+    uint64_t closings = 0;
+    for (uint64_t quotes = line.quotes[word] & within; quotes != 0; quotes &= quotes - 1) {
+      const int bit = std::countr_zero(quotes);
+      const size_t at = 64 * word + static_cast<size_t>(bit);
+      if (open) {
+        inside ^= (~uint64_t{0} << bit) << 1;  // through the closing quote
+        closings |= uint64_t{1} << bit;
+        open = false;
+        opensAt = at + 2;
+      } else if (at == opensAt || ((afterDelimiter >> bit) & 1) != 0) {
+        // The byte before a quote met outside quoted fields is outside them too.
+        inside ^= ~uint64_t{0} << bit;  // from the opening quote
+        open = true;
+      }
+    }
+    const uint64_t after = (closings << 1) | closingCarry;
+    closingCarry = closings >> 63;
+    out.ends[i] = (delimiters & ~inside) | after;
+    out.afterClosing[i] = after;
+    count += std::popcount(out.ends[i]);
+  }
+  if (open) return 0;
+  // A field end just before the line end closes the line: no field follows it.
+  const size_t lastByte = line.end - 64 * first - 1;
+  if (line.end == line.begin || ((out.ends[lastByte / 64] >> (lastByte % 64)) & 1) == 0) {
+    out.ends[words - 1] |= uint64_t{1} << (line.end % 64);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace detail
+
+// Cuts `line` into `cut` by the rules when it has from `fewest` to `most` fields, and adds to
+// `heldChange` what the held bytes change by. Returns its field count, or 0 with nothing changed:
+// a count outside those bounds, or a quoted field without a closing quote (the walk field by
+// field raises that failure where the rules do). The line lies at a one-byte delimiter other than
+// the double quote, its masks mark its own bytes exactly (it has field ends:
+// ClassifiedText::fieldEnds), and `cut` has cutRoom entries. Inline, so that each copy of the
+// record loops has its own, compiled for its processors.
+inline int32_t cutAtRuleEnds(const ClassifiedText& line, int32_t fewest, int32_t most,
+                             FieldCut& cut, int64_t& heldChange) {
+  const size_t first = line.begin / 64;
+  const size_t words = line.end / 64 - first + 1;
+  if (words > detail::LINE_WORDS) return 0;
+  detail::RuleEnds found;  // NOLINT(cppcoreguidelines-pro-type-member-init): written as used
+  const int32_t count = detail::findRuleEnds(line, words, found);
+  if (count == 0 || count < fewest || count > most) return 0;
+  // Each field runs from the byte after the field end before it (the line's start for the
+  // first) to its own end; a quoted one loses its two quotes.
+  auto before = static_cast<int64_t>(line.begin) - 1;
+  int64_t held = 0;
+  for (size_t i = 0; i < words; ++i) {
+    const auto wordStart = static_cast<int64_t>(64 * (first + i));
+    for (uint64_t ends = found.ends[i]; ends != 0; ends &= ends - 1) {
+      const int bit = std::countr_zero(ends);
+      const int64_t at = wordStart + bit;
+      const auto quoted = static_cast<int64_t>((found.afterClosing[i] >> bit) & 1);
+      const int64_t length = at - before - 1 - 2 * quoted;
+      cut.take(static_cast<size_t>(length));
+      held += length;
+      before = at;
+    }
+  }
+  heldChange += held - cut.replaced;
+  return count;
+}
+
+}  // namespace kelvo
