@@ -17,7 +17,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SIZE_MB=${SIZE_MB:-1024}
 RUNS=${RUNS:-5}
 PEER_RUNS=${PEER_RUNS:-0}
-SHAPES=${SHAPES:-typical narrow wide ragged quoted wide-q ragged-q mixed}
+SHAPES=${SHAPES:-typical narrow wide ragged quoted wide-q ragged-q mixed doubled}
 DATA_DIR=${DATA_DIR:-$ROOT/build/bench-data}
 CPUS=$(nproc)
 

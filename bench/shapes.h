@@ -12,7 +12,10 @@
 // wide-q: 300 fields of 0 to 6 bytes, a tenth of them quoted around a ",";
 // ragged-q: 1 to 60 fields of 0 to 20 bytes, a tenth quoted around a ",", a fifth of the lines
 //   ending with a delimiter; line 101 has 5,000 fields;
-// mixed: each line of one of the shapes above, drawn at random.
+// mixed: each line of one of the shapes above, drawn at random;
+// doubled: the quoted shape's lines as spreadsheets write them: half the texts hold a word in
+//   doubled quotes ("a, ""b"" c"), and a tenth of the other fields end with a quote (12");
+//   the quotes of most lines do not pair up at field edges.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +90,34 @@ inline void appendExportLine(std::string& out, Random& random) {
   out += "\r\n";
 }
 
+// The export's lines with doubled quotes in their texts and quotes ending plain fields. The rules
+// give such a line fields of their own (a doubled quote closes the text), and never fail on it.
+inline void appendDoubledExportLine(std::string& out, Random& random) {
+  const int firstText = random.between(0, 9);
+  const int secondText = (firstText + random.between(1, 9)) % 10;
+  for (int i = 0; i < 10; ++i) {
+    if (i > 0) out += ',';
+    if (i == firstText || i == secondText) {
+      out += '"';
+      appendLetters(out, random, random.between(2, 12));
+      out += ", ";
+      if (random.oneIn(2)) {
+        out += "\"\"";
+        appendLetters(out, random, random.between(1, 8));
+        out += "\"\" ";
+      }
+      appendLetters(out, random, random.between(2, 12));
+      out += '"';
+    } else {
+      const int size = random.between(0, 18);
+      appendLetters(out, random, size);
+      if (size > 0 && random.oneIn(10)) out += '"';
+    }
+  }
+  if (random.next() % 10 < 6) out += ',';
+  out += "\r\n";
+}
+
 using ShapeWriter = void (*)(std::string& out, Random& random, uint64_t line);
 
 inline void typical(std::string& out, Random& random, uint64_t /*line*/) {
@@ -119,6 +150,9 @@ inline void wideQuoted(std::string& out, Random& random, uint64_t /*line*/) {
 inline void raggedQuoted(std::string& out, Random& random, uint64_t line) {
   appendRaggedLine(out, random, line, 101, {5000, 0, 3, 10, 0}, {0, 0, 20, 10, 5});
 }
+inline void doubled(std::string& out, Random& random, uint64_t /*line*/) {
+  appendDoubledExportLine(out, random);
+}
 
 struct Shape {
   const char* name;
@@ -140,7 +174,7 @@ inline void mixed(std::string& out, Random& random, uint64_t line) {
 constexpr Shape SHAPES[] = {
     {"typical", typical},       {"narrow", narrow}, {"wide", wide},
     {"ragged", ragged},         {"quoted", quoted}, {"wide-q", wideQuoted},
-    {"ragged-q", raggedQuoted}, {"mixed", mixed},
+    {"ragged-q", raggedQuoted}, {"mixed", mixed},   {"doubled", doubled},
 };
 
 inline const Shape* findShape(const char* name) {

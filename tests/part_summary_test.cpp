@@ -44,6 +44,11 @@ std::string exportLike(std::mt19937& random, size_t bytes) {
     }
     data += random() % 4 == 0 ? "\r" : "\r\n";
   }
+  // Short lines whose quotes do not pair up and whose last field is quoted, at the end: the
+  // last record's field count is in the summary.
+  if (random() % 2 == 0) {
+    for (int line = 0; line < 3; ++line) data += "x\"y,\"a,b\"\r\n";
+  }
   return data;
 }
 

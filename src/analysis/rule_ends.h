@@ -39,7 +39,6 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
   bool open = false;            // a quoted field runs on past the quotes walked so far
   uint64_t delimiterCarry = 0;  // bit 0: the byte before the word is a delimiter of the line
   uint64_t closingCarry = 0;    // bit 0: the byte before the word is a closing quote
-  int32_t count = 0;
   for (size_t i = 0; i < words; ++i) {
     const size_t word = first + i;
     uint64_t within = ~uint64_t{0};
@@ -68,15 +67,16 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
     closingCarry = closings >> 63;
     out.ends[i] = (delimiters & ~inside) | after;
     out.afterClosing[i] = after;
-    count += std::popcount(out.ends[i]);
   }
   if (open) return 0;
-  // A field end just before the line end closes the line: no field follows it.
+  // A field end just before the line end closes the line: no field follows it. A closing quote
+  // just before it has made the line end a field end already.
   const size_t lastByte = line.end - 64 * first - 1;
   if (line.end == line.begin || ((out.ends[lastByte / 64] >> (lastByte % 64)) & 1) == 0) {
     out.ends[words - 1] |= uint64_t{1} << (line.end % 64);
-    ++count;
   }
+  int32_t count = 0;
+  for (size_t i = 0; i < words; ++i) count += std::popcount(out.ends[i]);
   return count;
 }
 
