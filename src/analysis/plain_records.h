@@ -23,18 +23,21 @@
 namespace kelvo {
 
 // Takes the plain records of the reader's block from its place on, in vectors of W lanes, and
-// returns how many it took; the reader then stands after the last, its classified line. Stops
-// before any other line, at the block's end and once `budget` is below 0: each record takes its
-// line's bytes and `weight` from it. With NOTES_SPACE, `spaceNeeded` rises to the most string
+// returns how many it took; the reader then stands after the last, its classified line. With
+// BY_RULES they are those whose quotes do not pair up at field edges, cut by the rules
+// (rule_ends.h), else those cut from their field ends. Stops before any other line, at the
+// block's end and once `budget` is below 0: each record takes its line's bytes and `weight`
+// from it. With NOTES_SPACE, `spaceNeeded` rises to the most string
 // space a record took: its line twice and the texts held before it. None is taken from a block
 // whose field ends were not found (reader.blockFieldEnds).
 //
 // Static: with external linkage GCC kept far more of the loop on the stack once it was inlined
 // (narrow lines read in order took 17 % more instructions).
-template <int32_t W, bool NOTES_SPACE>
-[[gnu::always_inline]] static inline int64_t takePlainLines(
-    LineReader& reader, RecordFields& fields, StringSpace& space, FieldLengthTable& table,
-    int64_t& budget, int64_t weight, int64_t& spaceNeeded) {
+template <int32_t W, bool NOTES_SPACE, bool BY_RULES>
+[[gnu::always_inline]] static inline int64_t takePlainRun(LineReader& reader, RecordFields& fields,
+                                                          StringSpace& space,
+                                                          FieldLengthTable& table, int64_t& budget,
+                                                          int64_t weight, int64_t& spaceNeeded) {
   const FieldEnds* const found = reader.blockFieldEnds;
   if (found == nullptr) return 0;
   const char* const data = reader.block.data();
@@ -69,46 +72,31 @@ template <int32_t W, bool NOTES_SPACE>
     count = lineFields;
     left -= static_cast<int64_t>(lineStop - lineBegin) + weight;
   };
-  for (;;) {
-    // A line whose quotes do not pair up at field edges stops the loop over the others, and is
-    // cut by the rules outside it: within it, the loop kept less of its state in registers
-    // (narrow lines took 13 % more instructions).
-    bool misfit = false;
-    size_t lineBegin = pos;
-    size_t lineStop = pos;
-    while (pos < reader.blockEnd && left >= 0) {
-      lineBegin = pos;
-      lineStop = nextLineStop(reader, lineBegin);
-      const size_t bytes = lineStop - lineBegin;
-      LinePlaces line{};
-      // Room for the line's cut is room for the line too.
-      if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room)) {
-        break;
-      }
-      if (!findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line)) {
-        misfit = true;
-        break;
-      }
-      if (line.count > mostFields || line.count + 1 < zeroTail) break;
-      if constexpr (NOTES_SPACE) {
-        mostNeeded = std::max(mostNeeded, 2 * static_cast<int64_t>(bytes) - room);
-      }
-      FieldCut cut{length + 1};
-      room -= cutLine<W>(cut, *found, lineBegin, line);
-      take(lineBegin, lineStop, line.count);
+  while (pos < reader.blockEnd && left >= 0) {
+    const size_t lineBegin = pos;
+    const size_t lineStop = nextLineStop(reader, lineBegin);
+    const size_t bytes = lineStop - lineBegin;
+    // Room for the line's cut is room for the line too.
+    if (!endsPlainlyInBlock(reader, lineBegin, lineStop) || !cutHasRoom(bytes, lineRoom, room)) {
+      break;
     }
-    if (!misfit) break;
-    classifiedInBlock(reader, lineBegin, lineStop);
+    const int64_t need = 2 * static_cast<int64_t>(bytes) - room;
     FieldCut cut{length + 1};
-    int64_t change = 0;
-    const int32_t ruleFields =
-        cutAtRuleEnds(reader.classified, zeroTail - 1, mostFields, cut, change);
-    if (ruleFields == 0) break;
-    if constexpr (NOTES_SPACE) {
-      mostNeeded = std::max(mostNeeded, 2 * static_cast<int64_t>(lineStop - lineBegin) - room);
+    LinePlaces line{};
+    const bool paired = findLinePlaces(*found, data, lineBegin, lineStop, delimiter, line);
+    if constexpr (BY_RULES) {
+      if (paired) break;
+      classifiedInBlock(reader, lineBegin, lineStop);
+      int64_t change = 0;
+      line.count = cutAtRuleEnds(reader.classified, zeroTail - 1, mostFields, cut, change);
+      if (line.count == 0) break;
+      room -= change;
+    } else {
+      if (!paired || line.count > mostFields || line.count + 1 < zeroTail) break;
+      room -= cutLine<W>(cut, *found, lineBegin, line);
     }
-    room -= change;
-    take(lineBegin, lineStop, ruleFields);
+    if constexpr (NOTES_SPACE) mostNeeded = std::max(mostNeeded, need);
+    take(lineBegin, lineStop, line.count);
   }
   if (records == 0) return 0;
   reader.pos = pos;
@@ -119,6 +107,25 @@ template <int32_t W, bool NOTES_SPACE>
   budget = left;
   if constexpr (NOTES_SPACE) spaceNeeded = std::max(spaceNeeded, mostNeeded + roomUnheld);
   return records;
+}
+
+// Takes the plain records of the reader's block from its place on, as takePlainRun does, and
+// the lines among them whose quotes do not pair up at field edges, cut by the rules: runs of the
+// one and of the other in turn. Within one loop GCC kept less of the loop's state in registers
+// (narrow lines took 13 % more instructions).
+template <int32_t W, bool NOTES_SPACE>
+[[gnu::always_inline]] static inline int64_t takePlainLines(
+    LineReader& reader, RecordFields& fields, StringSpace& space, FieldLengthTable& table,
+    int64_t& budget, int64_t weight, int64_t& spaceNeeded) {
+  int64_t records = 0;
+  for (;;) {
+    records += takePlainRun<W, NOTES_SPACE, false>(reader, fields, space, table, budget, weight,
+                                                   spaceNeeded);
+    const int64_t ruled = takePlainRun<W, NOTES_SPACE, true>(reader, fields, space, table, budget,
+                                                             weight, spaceNeeded);
+    if (ruled == 0) return records;
+    records += ruled;
+  }
 }
 
 }  // namespace kelvo
