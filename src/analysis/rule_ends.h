@@ -49,19 +49,28 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
     delimiterCarry = delimiters >> 63;
     uint64_t inside = open ? ~uint64_t{0} : 0;  // the bytes of quoted fields, their quotes too
     uint64_t closings = 0;
-    for (uint64_t quotes = line.quotes[word] & within; quotes != 0; quotes &= quotes - 1) {
-      const int bit = std::countr_zero(quotes);
-      const size_t at = 64 * word + static_cast<size_t>(bit);
+    // The quotes not passed yet; of them only openings and closings are visited, a quoted field
+    // at a time: the quotes between are ordinary bytes.
+    uint64_t quotes = line.quotes[word] & within;
+    for (;;) {
       if (open) {
+        if (quotes == 0) break;  // it closes in a later word
+        const int bit = std::countr_zero(quotes);
         inside ^= (~uint64_t{0} << bit) << 1;  // through the closing quote
         closings |= uint64_t{1} << bit;
         open = false;
-        opensAt = at + 2;
-      } else if (at == opensAt || ((afterDelimiter >> bit) & 1) != 0) {
-        // The byte before a quote met outside quoted fields is outside them too.
-        inside ^= ~uint64_t{0} << bit;  // from the opening quote
-        open = true;
+        opensAt = 64 * word + static_cast<size_t>(bit) + 2;
+        quotes &= (~uint64_t{0} << bit) << 1;
       }
+      // The byte before a quote met outside quoted fields is outside them too.
+      const size_t opensAtBit = opensAt - 64 * word;
+      const uint64_t opening = opensAtBit < 64 ? uint64_t{1} << opensAtBit : 0;
+      const uint64_t openers = quotes & (afterDelimiter | opening);
+      if (openers == 0) break;
+      const int bit = std::countr_zero(openers);
+      inside ^= ~uint64_t{0} << bit;  // from the opening quote
+      open = true;
+      quotes &= (~uint64_t{0} << bit) << 1;
     }
     const uint64_t after = (closings << 1) | closingCarry;
     closingCarry = closings >> 63;
