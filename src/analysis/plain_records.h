@@ -27,9 +27,9 @@ namespace kelvo {
 // BY_RULES they are those whose quotes do not pair up at field edges, cut by the rules
 // (rule_ends.h), else those cut from their field ends. Stops before any other line, at the
 // block's end and once `budget` is below 0: each record takes its line's bytes and `weight`
-// from it. With NOTES_SPACE, `spaceNeeded` rises to the most string
-// space a record took: its line twice and the texts held before it. None is taken from a block
-// whose field ends were not found (reader.blockFieldEnds).
+// from it. With NOTES_SPACE, `spaceNeeded` rises to the most string space a record took: its
+// line twice and the texts held before it. None is taken from a block whose field ends were not
+// found (reader.blockFieldEnds).
 //
 // Static: with external linkage GCC kept far more of the loop on the stack once it was inlined
 // (narrow lines read in order took 17 % more instructions).

@@ -1,5 +1,5 @@
-// A line whose quotes do not pair up at field edges, cut by the splitting rules a quote at a
-// time instead of a field at a time. Only a quote at a field's start opens a quoted field: at the
+// A line whose quotes do not pair up at field edges, cut by the splitting rules from its quotes
+// instead of a field at a time. Only a quote at a field's start opens a quoted field: at the
 // line's start, after a delimiter outside quoted fields, or two bytes after a closing quote; any
 // other quote is an ordinary byte. The next quote closes the field, and the byte after it ends
 // the field whatever that byte is. So a walk over the line's quotes alone finds every field end:
