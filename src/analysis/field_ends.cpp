@@ -88,7 +88,20 @@ template <class Masks>
   }
 }
 
+template <class Masks>
+[[gnu::always_inline]] inline void gatherLinePlacesWith(const uint64_t* ends, const uint64_t* marks,
+                                                        size_t words, uint32_t* out) {
+  for (size_t word = 0; word < words; ++word) {
+    out = Masks::gatherPlaces(ends[word], marks[word], static_cast<uint32_t>(128 * word), out);
+  }
+}
+
 }  // namespace
+
+void gatherLinePlacesPlain(const uint64_t* ends, const uint64_t* marks, size_t words,
+                           uint32_t* out) {
+  gatherLinePlacesWith<PlainMasks>(ends, marks, words, out);
+}
 
 void findFieldEndsPlain(const ByteMasks& masks, size_t words, FieldEnds& out) {
   findFieldEndsWith<PlainMasks>(masks, words, out);
@@ -100,13 +113,31 @@ void findFieldEndsPlain(const ByteMasks& masks, size_t words, FieldEnds& out) {
   findFieldEndsWith<Avx2Masks>(masks, words, out);
 }
 
+[[gnu::target(KELVO_AVX2_TARGET)]] void gatherLinePlacesAvx2(const uint64_t* ends,
+                                                             const uint64_t* marks, size_t words,
+                                                             uint32_t* out) {
+  gatherLinePlacesWith<Avx2Masks>(ends, marks, words, out);
+}
+
 [[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] void findFieldEndsAvx512(const ByteMasks& masks,
                                                                     size_t words, FieldEnds& out) {
   findFieldEndsWith<Avx512Masks>(masks, words, out);
 }
+
+[[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] void gatherLinePlacesAvx512(const uint64_t* ends,
+                                                                       const uint64_t* marks,
+                                                                       size_t words,
+                                                                       uint32_t* out) {
+  gatherLinePlacesWith<Avx512Masks>(ends, marks, words, out);
+}
 #elif defined(__aarch64__)
 void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out) {
   findFieldEndsWith<NeonMasks>(masks, words, out);
+}
+
+void gatherLinePlacesNeon(const uint64_t* ends, const uint64_t* marks, size_t words,
+                          uint32_t* out) {
+  gatherLinePlacesWith<NeonMasks>(ends, marks, words, out);
 }
 #endif
 

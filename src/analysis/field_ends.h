@@ -59,6 +59,22 @@ void findFieldEndsAvx512(const ByteMasks& masks, size_t words, FieldEnds& out);
 void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out);
 #endif
 
+// Gathers the places (as in FieldEnds::places) of the bits of ends[0..words), word i counting
+// from 128 * i, each raised by one where its bit in marks[i] is set, from `out` on; writes up to
+// GATHER_SLACK entries past them. Lines cut by the rules (rule_ends.h) gather theirs so.
+using GatherLinePlaces = void (*)(const uint64_t* ends, const uint64_t* marks, size_t words,
+                                  uint32_t* out);
+
+void gatherLinePlacesPlain(const uint64_t* ends, const uint64_t* marks, size_t words,
+                           uint32_t* out);
+#if defined(__x86_64__)
+void gatherLinePlacesAvx2(const uint64_t* ends, const uint64_t* marks, size_t words, uint32_t* out);
+void gatherLinePlacesAvx512(const uint64_t* ends, const uint64_t* marks, size_t words,
+                            uint32_t* out);
+#elif defined(__aarch64__)
+void gatherLinePlacesNeon(const uint64_t* ends, const uint64_t* marks, size_t words, uint32_t* out);
+#endif
+
 // The field ends of one line classified alone into `masks` (`size` bytes, at `delimiter`), with
 // the vector target in use: `out` when the line is cut from them, nullptr when it is not (the
 // delimiter is not findsFieldEnds', or a CR, 00h or 1Ah stands in the line). Marks the line's end

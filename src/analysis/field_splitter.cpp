@@ -5,6 +5,7 @@
 
 #include "analysis/byte_classifier.h"
 #include "analysis/field_ends.h"
+#include "analysis/mask_ops.h"
 #include "analysis/rule_ends.h"
 #include "base/failure.h"
 
@@ -62,7 +63,8 @@ int64_t cutByTheRules(const ClassifiedText& line, FieldCut& cut, StringSpace& sp
 void splitByTheRules(const ClassifiedText& line, RecordFields& fields, StringSpace& space) {
   FieldCut cut{fields.fieldLength.data() + 1};
   if (line.fieldEnds == nullptr ||
-      cutAtRuleEnds(line, 1, std::numeric_limits<int32_t>::max(), cut, space.heldBytes) == 0) {
+      cutAtRuleEnds<PLAIN_LANES>(line, 1, std::numeric_limits<int32_t>::max(), cut,
+                                 fields.rulePlaces.data() + 1, space.heldBytes) == 0) {
     const int64_t held = cutByTheRules(line, cut, space);
     space.heldBytes += held - cut.replaced;
   }
@@ -77,6 +79,7 @@ void splitAnyRecord(const ClassifiedText& line, RecordFields& fields, StringSpac
   // yet.
   const size_t room = cutRoom(static_cast<size_t>(lineBytes));
   if (fields.fieldLength.size() < room) fields.fieldLength.resize(room, 0);
+  fields.rulePlaces.resize(fields.fieldLength.size() + GATHER_SLACK);
   fields.lineRoom = lineRoomIn(fields.fieldLength.size());
 
   FieldCut cut{fields.fieldLength.data() + 1};

@@ -88,7 +88,8 @@ template <int32_t W, bool NOTES_SPACE, bool BY_RULES>
       if (paired) break;
       classifiedInBlock(reader, lineBegin, lineStop);
       int64_t change = 0;
-      line.count = cutAtRuleEnds(reader.classified, zeroTail - 1, mostFields, cut, change);
+      line.count = cutAtRuleEnds<W>(reader.classified, zeroTail - 1, mostFields, cut,
+                                    fields.rulePlaces.data() + 1, change);
       if (line.count == 0) break;
       room -= change;
     } else {

@@ -15,6 +15,9 @@ struct RecordFields {
   // Lines shorter than this many bytes have room in fieldLength (cutRoom); the splitter sets it
   // when it makes room, so that the commonest lines need one test.
   size_t lineRoom = 0;
+  // Scratch for the places of a line cut by the rules (rule_ends.h), from entry 1: GATHER_SLACK
+  // entries more than fieldLength, set with lineRoom.
+  std::vector<uint32_t> rulePlaces;
 };
 
 }  // namespace kelvo

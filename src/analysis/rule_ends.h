@@ -14,6 +14,7 @@
 
 #include "analysis/classified_text.h"
 #include "analysis/field_cut.h"
+#include "analysis/vector_target.h"
 #include "base/limits.h"
 
 namespace kelvo {
@@ -91,21 +92,32 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
 
 }  // namespace detail
 
-// Cuts `line` into `cut` by the rules when it has from `fewest` to `most` fields, and adds to
-// `heldChange` what the held bytes change by. Returns its field count, or 0 with nothing changed:
-// a count outside those bounds, or a quoted field without a closing quote (the walk field by
-// field raises that failure where the rules do). The line lies at a one-byte delimiter other than
-// the double quote, its masks mark its own bytes exactly (it has field ends:
-// ClassifiedText::fieldEnds), and `cut` has cutRoom entries. Inline, so that each copy of the
-// record loops has its own, compiled for its processors.
+// Cuts `line` into `cut` by the rules when it has from `fewest` to `most` fields, in vectors of W
+// lanes, and adds to `heldChange` what the held bytes change by. Returns its field count, or 0 with
+// nothing changed: a count outside those bounds, or a quoted field without a closing quote (the
+// walk field by field raises that failure where the rules do). The line lies at a one-byte
+// delimiter other than the double quote, its masks mark its own bytes exactly (it has field ends:
+// ClassifiedText::fieldEnds), `cut` has cutRoom entries, and `places` is scratch with an entry
+// before it and GATHER_SLACK past as many as `cut` (RecordFields::rulePlaces). Inline, so that each
+// copy of the record loops has its own, compiled for its processors.
+template <int32_t W>
 inline int32_t cutAtRuleEnds(const ClassifiedText& line, int32_t fewest, int32_t most,
-                             FieldCut& cut, int64_t& heldChange) {
+                             FieldCut& cut, uint32_t* places, int64_t& heldChange) {
   const size_t first = line.begin / 64;
   const size_t words = line.end / 64 - first + 1;
   if (words > detail::LINE_WORDS) return 0;
   detail::RuleEnds found;  // NOLINT(cppcoreguidelines-pro-type-member-init): written as used
   const int32_t count = detail::findRuleEnds(line, words, found);
   if (count == 0 || count < fewest || count > most) return 0;
+  if (count > FOLD_FIELDS) {
+    // Long lines: the places gathered as the search gathers a buffer's, and cut in vector lanes
+    // (field_cut.h). Bit by bit each word's last field mispredicted its loop's exit; short
+    // lines keep that loop: cut in lanes, lines of six fields took 13 % more time.
+    currentVectorTarget().gatherLinePlaces(found.ends, found.afterClosing, words, places);
+    heldChange +=
+        cutInSteps<W>(cut, places, static_cast<int32_t>(2 * (line.begin - 64 * first)) - 2, count);
+    return count;
+  }
   // Each field runs from the byte after the field end before it (the line's start for the
   // first) to its own end; a quoted one loses its two quotes.
   auto before = static_cast<int64_t>(line.begin) - 1;

@@ -26,14 +26,16 @@ struct Candidate {
 };
 
 constexpr Candidate CANDIDATES[] = {
-    {{"plain", classifyPlain, findFieldEndsPlain, LoopCopy::Plain}, always},
+    {{"plain", classifyPlain, findFieldEndsPlain, gatherLinePlacesPlain, LoopCopy::Plain}, always},
 #if defined(__x86_64__)
-    {{"sse2", classifySse2, findFieldEndsPlain, LoopCopy::Plain}, always},
-    {{"avx2", classifyAvx2, findFieldEndsAvx2, LoopCopy::Avx2}, hasAvx2},
-    {{"avx512", classifyAvx512, findFieldEndsAvx2, LoopCopy::Avx512}, hasAvx512},
-    {{"avx512vbmi2", classifyAvx512, findFieldEndsAvx512, LoopCopy::Avx512}, hasAvx512Vbmi2},
+    {{"sse2", classifySse2, findFieldEndsPlain, gatherLinePlacesPlain, LoopCopy::Plain}, always},
+    {{"avx2", classifyAvx2, findFieldEndsAvx2, gatherLinePlacesAvx2, LoopCopy::Avx2}, hasAvx2},
+    {{"avx512", classifyAvx512, findFieldEndsAvx2, gatherLinePlacesAvx2, LoopCopy::Avx512},
+     hasAvx512},
+    {{"avx512vbmi2", classifyAvx512, findFieldEndsAvx512, gatherLinePlacesAvx512, LoopCopy::Avx512},
+     hasAvx512Vbmi2},
 #elif defined(__aarch64__)
-    {{"neon", classifyNeon, findFieldEndsNeon, LoopCopy::Plain}, always},
+    {{"neon", classifyNeon, findFieldEndsNeon, gatherLinePlacesNeon, LoopCopy::Plain}, always},
 #endif
 };
 

@@ -18,6 +18,7 @@ struct VectorTarget {
   const char* name;
   ClassifyWords classify;
   FindFieldEnds findFieldEnds;
+  GatherLinePlaces gatherLinePlaces;  // the gathering of findFieldEnds, for one line
   LoopCopy loops;
 };
 
