@@ -40,6 +40,7 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
   bool open = false;            // a quoted field runs on past the quotes walked so far
   uint64_t delimiterCarry = 0;  // bit 0: the byte before the word is a delimiter of the line
   uint64_t closingCarry = 0;    // bit 0: the byte before the word is a closing quote
+  int32_t count = 0;
   for (size_t i = 0; i < words; ++i) {
     const size_t word = first + i;
     uint64_t within = ~uint64_t{0};
@@ -77,17 +78,17 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
     closingCarry = closings >> 63;
     out.ends[i] = (delimiters & ~inside) | after;
     out.afterClosing[i] = after;
+    count += std::popcount(out.ends[i]);
   }
   if (open) return 0;
   // A field end just before the line end closes the line: no field follows it. A closing quote
-  // just before it has made the line end a field end already.
-  const size_t lastByte = line.end - 64 * first - 1;
-  if (line.end == line.begin || ((out.ends[lastByte / 64] >> (lastByte % 64)) & 1) == 0) {
-    out.ends[words - 1] |= uint64_t{1} << (line.end % 64);
-  }
-  int32_t count = 0;
-  for (size_t i = 0; i < words; ++i) count += std::popcount(out.ends[i]);
-  return count;
+  // just before it has made the line end a field end already. An empty line has no bits: its
+  // line end is a field end.
+  const size_t lastByte = line.end - 64 * first - (line.end > line.begin ? 1 : 0);
+  const uint64_t closed = (out.ends[lastByte / 64] >> (lastByte % 64)) & 1;
+  const uint64_t added = ((closed ^ 1) << (line.end % 64)) & ~out.ends[words - 1];
+  out.ends[words - 1] |= added;
+  return count + (added != 0 ? 1 : 0);
 }
 
 }  // namespace detail
@@ -119,22 +120,26 @@ inline int32_t cutAtRuleEnds(const ClassifiedText& line, int32_t fewest, int32_t
     return count;
   }
   // Each field runs from the byte after the field end before it (the line's start for the
-  // first) to its own end; a quoted one loses its two quotes.
-  auto before = static_cast<int64_t>(line.begin) - 1;
-  int64_t held = 0;
+  // first) to its own end; a quoted one loses its two quotes. Together the fields hold the
+  // line's bytes less the field ends within it and the quotes.
+  auto start = static_cast<int64_t>(line.begin);  // of the field to cut next
+  int32_t* length = cut.first;
+  int64_t replaced = 0;
+  int64_t quotes = 0;
   for (size_t i = 0; i < words; ++i) {
     const auto wordStart = static_cast<int64_t>(64 * (first + i));
+    const uint64_t quoted = found.afterClosing[i];
+    quotes += 2 * std::popcount(quoted);
     for (uint64_t ends = found.ends[i]; ends != 0; ends &= ends - 1) {
       const int bit = std::countr_zero(ends);
       const int64_t at = wordStart + bit;
-      const auto quoted = static_cast<int64_t>((found.afterClosing[i] >> bit) & 1);
-      const int64_t length = at - before - 1 - 2 * quoted;
-      cut.take(static_cast<size_t>(length));
-      held += length;
-      before = at;
+      replaced += *length;
+      *length++ = static_cast<int32_t>(at - start - 2 * static_cast<int64_t>((quoted >> bit) & 1));
+      start = at + 1;
     }
   }
-  heldChange += held - cut.replaced;
+  cut.next = length;
+  heldChange += start - static_cast<int64_t>(line.begin) - count - quotes - replaced;
   return count;
 }
 
