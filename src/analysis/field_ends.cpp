@@ -119,6 +119,17 @@ void findFieldEndsPlain(const ByteMasks& masks, size_t words, FieldEnds& out) {
   gatherLinePlacesWith<Avx2Masks>(ends, marks, words, out);
 }
 
+[[gnu::target(KELVO_AVX512_TARGET)]] void findFieldEndsAvx512Dword(const ByteMasks& masks,
+                                                                   size_t words, FieldEnds& out) {
+  findFieldEndsWith<Avx512DwordMasks>(masks, words, out);
+}
+
+[[gnu::target(KELVO_AVX512_TARGET)]] void gatherLinePlacesAvx512Dword(const uint64_t* ends,
+                                                                      const uint64_t* marks,
+                                                                      size_t words, uint32_t* out) {
+  gatherLinePlacesWith<Avx512DwordMasks>(ends, marks, words, out);
+}
+
 [[gnu::target(KELVO_AVX512_VBMI2_TARGET)]] void findFieldEndsAvx512(const ByteMasks& masks,
                                                                     size_t words, FieldEnds& out) {
   findFieldEndsWith<Avx512Masks>(masks, words, out);

@@ -54,6 +54,7 @@ using FindFieldEnds = void (*)(const ByteMasks& masks, size_t words, FieldEnds& 
 void findFieldEndsPlain(const ByteMasks& masks, size_t words, FieldEnds& out);
 #if defined(__x86_64__)
 void findFieldEndsAvx2(const ByteMasks& masks, size_t words, FieldEnds& out);
+void findFieldEndsAvx512Dword(const ByteMasks& masks, size_t words, FieldEnds& out);
 void findFieldEndsAvx512(const ByteMasks& masks, size_t words, FieldEnds& out);
 #elif defined(__aarch64__)
 void findFieldEndsNeon(const ByteMasks& masks, size_t words, FieldEnds& out);
@@ -69,6 +70,8 @@ void gatherLinePlacesPlain(const uint64_t* ends, const uint64_t* marks, size_t w
                            uint32_t* out);
 #if defined(__x86_64__)
 void gatherLinePlacesAvx2(const uint64_t* ends, const uint64_t* marks, size_t words, uint32_t* out);
+void gatherLinePlacesAvx512Dword(const uint64_t* ends, const uint64_t* marks, size_t words,
+                                 uint32_t* out);
 void gatherLinePlacesAvx512(const uint64_t* ends, const uint64_t* marks, size_t words,
                             uint32_t* out);
 #elif defined(__aarch64__)

@@ -61,6 +61,15 @@ constexpr std::array<uint8_t, 64> doubledBytes() {
 
 inline constexpr std::array<uint8_t, 64> DOUBLED_BYTES = doubledBytes();
 
+// Entry i holds 2 * i, as a 32-bit number.
+constexpr std::array<uint32_t, 64> doubledPlaces() {
+  std::array<uint32_t, 64> places{};
+  for (uint32_t i = 0; i < 64; ++i) places[i] = 2 * i;
+  return places;
+}
+
+inline constexpr std::array<uint32_t, 64> DOUBLED_PLACES = doubledPlaces();
+
 // A word of at most SPARSE_BITS set bits is gathered bit by bit in a fixed run of steps, with
 // no branch on the bits: most words of ordinary lines hold about seven field ends, and a table
 // step costs more than a bit's. Up to SPARSE_BITS entries are written.
@@ -149,6 +158,38 @@ struct Avx2Masks {
 };
 
 KELVO_AVX512_WARNINGS_OFF
+
+// AVX-512 without VBMI2: the marked doubled places of 16 bits at a time compressed into 32-bit
+// lanes (vpcompressd), four times a word. The quarters' places come from DOUBLED_PLACES: made
+// from a broadcast each, they kept the shuffle port busier (typical lines' search a tenth
+// slower).
+struct Avx512DwordMasks {
+  [[gnu::target(KELVO_AVX512_TARGET)]] static uint64_t quoteStretches(uint64_t quotes) {
+    return Avx2Masks::quoteStretches(quotes);
+  }
+
+  [[gnu::target(KELVO_AVX512_TARGET)]] static uint32_t* gatherPlaces(uint64_t bits, uint64_t marks,
+                                                                     uint32_t base, uint32_t* out) {
+    const __m512i wordBase = _mm512_set1_epi32(static_cast<int>(base));
+    const __m512i one = _mm512_set1_epi32(1);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const auto set = static_cast<__mmask16>(bits >> (16 * quarter));
+      const auto marked = static_cast<__mmask16>(marks >> (16 * quarter));
+      const __m512i places =
+          _mm512_add_epi32(wordBase, _mm512_loadu_si512(DOUBLED_PLACES.data() + 16 * quarter));
+      const __m512i raised = _mm512_mask_add_epi32(places, marked, places, one);
+      _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(set, raised));
+      out += std::popcount(static_cast<uint16_t>(set));
+    }
+    return out;
+  }
+
+  [[gnu::target(KELVO_AVX512_TARGET)]] static uint32_t* gatherUnmarkedPlaces(uint64_t bits,
+                                                                             uint32_t base,
+                                                                             uint32_t* out) {
+    return gatherPlaces(bits, 0, base, out);
+  }
+};
 
 // AVX-512 with VBMI2: the marked doubled places of the set bits compressed (vpcompressb) into
 // bytes at once, widened into registers of 16 lanes.

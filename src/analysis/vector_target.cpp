@@ -30,7 +30,8 @@ constexpr Candidate CANDIDATES[] = {
 #if defined(__x86_64__)
     {{"sse2", classifySse2, findFieldEndsPlain, gatherLinePlacesPlain, LoopCopy::Plain}, always},
     {{"avx2", classifyAvx2, findFieldEndsAvx2, gatherLinePlacesAvx2, LoopCopy::Avx2}, hasAvx2},
-    {{"avx512", classifyAvx512, findFieldEndsAvx2, gatherLinePlacesAvx2, LoopCopy::Avx512},
+    {{"avx512", classifyAvx512, findFieldEndsAvx512Dword, gatherLinePlacesAvx512Dword,
+      LoopCopy::Avx512},
      hasAvx512},
     {{"avx512vbmi2", classifyAvx512, findFieldEndsAvx512, gatherLinePlacesAvx512, LoopCopy::Avx512},
      hasAvx512Vbmi2},
