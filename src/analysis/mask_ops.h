@@ -160,9 +160,9 @@ struct Avx2Masks {
 KELVO_AVX512_WARNINGS_OFF
 
 // AVX-512 without VBMI2: the marked doubled places of 16 bits at a time compressed into 32-bit
-// lanes (vpcompressd), four times a word. The quarters' places come from DOUBLED_PLACES: made
-// from a broadcast each, they kept the shuffle port busier (typical lines' search a tenth
-// slower).
+// lanes (vpcompressd), four times a word. The quarters' places come from DOUBLED_PLACES, with
+// the word's base (a multiple of 128, above them) set in: made from a broadcast each, they kept
+// the shuffle port busier (typical lines' search a tenth slower).
 struct Avx512DwordMasks {
   [[gnu::target(KELVO_AVX512_TARGET)]] static uint64_t quoteStretches(uint64_t quotes) {
     return Avx2Masks::quoteStretches(quotes);
@@ -172,11 +172,11 @@ struct Avx512DwordMasks {
                                                                      uint32_t base, uint32_t* out) {
     const __m512i wordBase = _mm512_set1_epi32(static_cast<int>(base));
     const __m512i one = _mm512_set1_epi32(1);
-    for (int quarter = 0; quarter < 4; ++quarter) {
+    for (size_t quarter = 0; quarter < 4; ++quarter) {
       const auto set = static_cast<__mmask16>(bits >> (16 * quarter));
       const auto marked = static_cast<__mmask16>(marks >> (16 * quarter));
       const __m512i places =
-          _mm512_add_epi32(wordBase, _mm512_loadu_si512(DOUBLED_PLACES.data() + 16 * quarter));
+          _mm512_or_si512(wordBase, _mm512_loadu_si512(DOUBLED_PLACES.data() + 16 * quarter));
       const __m512i raised = _mm512_mask_add_epi32(places, marked, places, one);
       _mm512_storeu_si512(out, _mm512_maskz_compress_epi32(set, raised));
       out += std::popcount(static_cast<uint16_t>(set));

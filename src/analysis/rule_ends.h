@@ -40,6 +40,8 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
   bool open = false;            // a quoted field runs on past the quotes walked so far
   uint64_t delimiterCarry = 0;  // bit 0: the byte before the word is a delimiter of the line
   uint64_t closingCarry = 0;    // bit 0: the byte before the word is a closing quote
+  uint64_t endsBefore = 0;      // the field ends of the word before the last one walked
+  uint64_t endsLast = 0;        // and of that one
   int32_t count = 0;
   for (size_t i = 0; i < words; ++i) {
     const size_t word = first + i;
@@ -76,18 +78,21 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
     }
     const uint64_t after = (closings << 1) | closingCarry;
     closingCarry = closings >> 63;
-    out.ends[i] = (delimiters & ~inside) | after;
+    endsBefore = endsLast;
+    endsLast = (delimiters & ~inside) | after;
+    out.ends[i] = endsLast;
     out.afterClosing[i] = after;
-    count += std::popcount(out.ends[i]);
+    count += std::popcount(endsLast);
   }
   if (open) return 0;
   // A field end just before the line end closes the line: no field follows it. A closing quote
-  // just before it has made the line end a field end already. An empty line has no bits: its
-  // line end is a field end.
-  const size_t lastByte = line.end - 64 * first - (line.end > line.begin ? 1 : 0);
-  const uint64_t closed = (out.ends[lastByte / 64] >> (lastByte % 64)) & 1;
-  const uint64_t added = ((closed ^ 1) << (line.end % 64)) & ~out.ends[words - 1];
-  out.ends[words - 1] |= added;
+  // just before it has made the line end a field end already. The byte before the line end
+  // lies in the last word walked or, at a word's start, in the one before (of an empty line,
+  // neither holds a bit: its line end is a field end).
+  const size_t endBit = line.end % 64;
+  const uint64_t closed = (endBit == 0 ? endsBefore >> 63 : endsLast >> (endBit - 1)) & 1;
+  const uint64_t added = ((closed ^ 1) << endBit) & ~endsLast;
+  out.ends[words - 1] = endsLast | added;
   return count + (added != 0 ? 1 : 0);
 }
 
@@ -129,7 +134,7 @@ inline int32_t cutAtRuleEnds(const ClassifiedText& line, int32_t fewest, int32_t
   for (size_t i = 0; i < words; ++i) {
     const auto wordStart = static_cast<int64_t>(64 * (first + i));
     const uint64_t quoted = found.afterClosing[i];
-    quotes += 2 * std::popcount(quoted);
+    quotes += 2 * static_cast<int64_t>(std::popcount(quoted));
     for (uint64_t ends = found.ends[i]; ends != 0; ends &= ends - 1) {
       const int bit = std::countr_zero(ends);
       const int64_t at = wordStart + bit;
