@@ -116,24 +116,17 @@ inline bool findLinePlaces(const FieldEnds& found, const char* bytes, size_t beg
   return true;
 }
 
-// Cuts a line of `count` fields from its places into `cut`, in vectors of W lanes; `start` is
-// the place just before the line's first byte. `places` has an entry before it and room for
-// FOLD_FIELDS entries and LANE_SLACK past the count, and `cut` has cutRoom entries. Returns what
-// the held bytes change by.
-template <int32_t W>
-inline int64_t cutPlaces(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
-  if (count <= SHORT_FOLD_FIELDS)
-    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, count);
-  if (count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, count);
-  return cutInSteps<W>(cut, places, start, count);
-}
-
 // Cuts the line that starts at `begin` and has the run of places `line` into `cut`, in vectors
 // of W lanes; `cut` has cutRoom entries. Returns what the held bytes change by.
 template <int32_t W>
 inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line) {
-  return cutPlaces<W>(cut, found.places.data() + line.first, static_cast<int32_t>(2 * begin) - 2,
-                      line.count);
+  const uint32_t* const places = found.places.data() + line.first;
+  const auto start = static_cast<int32_t>(2 * begin) - 2;
+  if (line.count <= SHORT_FOLD_FIELDS) {
+    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count);
+  }
+  if (line.count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count);
+  return cutInSteps<W>(cut, places, start, line.count);
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to
