@@ -61,16 +61,20 @@ inline void foldStep(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                      const int32_t* __restrict length, int32_t count, int32_t at) {
   const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
   const Lanes<STEP> most = loadLanes<STEP>(maxLen + at);
-  const Lanes<STEP> least = loadLanes<STEP>(minLen + at);
+  const UnsignedLanes<STEP> least = toUnsigned<STEP>(loadLanes<STEP>(minLen + at));
   Lanes<STEP> forMost = lengths;
   Lanes<STEP> forLeast = lengths;
   if constexpr (PART) {
-    const Lanes<STEP> taken = countingLanes<STEP>(at) <= count;
-    forMost = taken ? lengths : most;
-    forLeast = taken ? lengths : least;
+    // Lengths and the table's values are never below 0, so the lanes past `count` take 0 for
+    // the largest and all ones, above any of them taken unsigned, for the smallest: a compare
+    // and two logic steps, where choosing between two vectors took two blends more.
+    const Lanes<STEP> past = countingLanes<STEP>(at) > count;
+    forMost = lengths & ~past;
+    forLeast = lengths | past;
   }
   storeLanes<STEP>(maxLen + at, most > forMost ? most : forMost);
-  storeLanes<STEP>(minLen + at, least < forLeast ? least : forLeast);
+  const UnsignedLanes<STEP> leastOf = toUnsigned<STEP>(forLeast);
+  storeLanes<STEP>(minLen + at, toSigned<STEP>(least < leastOf ? least : leastOf));
 }
 
 // Entries of RecordFields::fieldLength the fold of a record of `count` fields reads: positions 1

@@ -23,21 +23,38 @@ struct LaneVector;
 template <>
 struct LaneVector<4> {
   using Type = int32_t __attribute__((vector_size(4 * sizeof(int32_t))));
+  using Unsigned = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
   typedef int32_t Unaligned __attribute__((vector_size(4 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<8> {
   using Type = int32_t __attribute__((vector_size(8 * sizeof(int32_t))));
+  using Unsigned = uint32_t __attribute__((vector_size(8 * sizeof(uint32_t))));
   typedef int32_t Unaligned __attribute__((vector_size(8 * sizeof(int32_t)), aligned(4)));
 };
 template <>
 struct LaneVector<16> {
   using Type = int32_t __attribute__((vector_size(16 * sizeof(int32_t))));
+  using Unsigned = uint32_t __attribute__((vector_size(16 * sizeof(uint32_t))));
   typedef int32_t Unaligned __attribute__((vector_size(16 * sizeof(int32_t)), aligned(4)));
 };
 
 template <int32_t W>
 using Lanes = typename LaneVector<W>::Type;
+
+// The same lanes taken as unsigned numbers, and back: the bits unchanged.
+template <int32_t W>
+using UnsignedLanes = typename LaneVector<W>::Unsigned;
+
+template <int32_t W>
+inline UnsignedLanes<W> toUnsigned(Lanes<W> lanes) {
+  return reinterpret_cast<UnsignedLanes<W>>(lanes);
+}
+
+template <int32_t W>
+inline Lanes<W> toSigned(UnsignedLanes<W> lanes) {
+  return reinterpret_cast<Lanes<W>>(lanes);
+}
 
 static_assert(alignof(LaneVector<4>::Unaligned) == alignof(int32_t) &&
               alignof(LaneVector<8>::Unaligned) == alignof(int32_t) &&
