@@ -189,7 +189,7 @@ bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimite
   // quotes is made larger last: when memory runs out on the way, the next call makes all three
   // larger again (a reader summarising parts goes on after a failed part).
   if (masks.quotes.size() < words) {
-    masks.lineEnds.resize(words);
+    masks.lineEnds.resize(words + LINE_END_SLACK);
     masks.delimiters.resize(words);
     masks.quotes.resize(words);
   }

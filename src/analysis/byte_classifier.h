@@ -43,9 +43,13 @@ struct ByteMasks {
   std::vector<uint64_t> quotes;
 };
 
+// Words of lineEnds past the others, of any value: a search for the next line end may read that
+// many words past the one that holds its stop.
+constexpr size_t LINE_END_SLACK = 2;
+
 // Classifies data[0..size) into `masks` (made larger when needed) as classifyBytes does, and
 // keeps words 0 to size / 64 valid: so the bit of position `size` exists, clear, for a walker
-// to read or a sentinel to set.
+// to read or a sentinel to set. lineEnds has LINE_END_SLACK words more.
 bool classifyInto(ByteMasks& masks, const char* data, size_t size, char delimiter);
 
 }  // namespace kelvo
