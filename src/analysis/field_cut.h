@@ -46,11 +46,12 @@ inline Number gapBetween(Number from, Number to) {
 }
 
 // One step of STEP lanes of a cut: the gaps between places[at-1..at+STEP) go into
-// cut.first[at..at+STEP), and what they change is added to `change`. In the FIRST step the
-// line's start stands for places[-1]; in a PART step, lanes from `count` on are left unchanged.
+// cut.first[at..at+STEP), and what they change is added to `change`; returns the gaps. In the
+// FIRST step the line's start stands for places[-1]; in a PART step, lanes from `count` on are
+// left unchanged.
 template <int32_t STEP, bool FIRST, bool PART>
-inline void cutStep(const FieldCut& cut, const uint32_t* places, int32_t start, int32_t count,
-                    int32_t at, Lanes<STEP>& change) {
+inline Lanes<STEP> cutStep(const FieldCut& cut, const uint32_t* places, int32_t start,
+                           int32_t count, int32_t at, Lanes<STEP>& change) {
   Lanes<STEP> from = loadLanes<STEP>(places + at - 1);
   if constexpr (FIRST) from[0] = start;
   const Lanes<STEP> gaps = gapBetween(from, loadLanes<STEP>(places + at));
@@ -59,6 +60,7 @@ inline void cutStep(const FieldCut& cut, const uint32_t* places, int32_t start, 
   if constexpr (PART) after = countingLanes<STEP>(at) < count ? gaps : before;
   storeLanes<STEP>(cut.first + at, after);
   change += after - before;
+  return gaps;
 }
 
 // A line of at most N fields, cut in one step in vectors of W lanes into cut.first[0..N): no
@@ -87,6 +89,31 @@ inline int64_t cutInSteps(FieldCut& cut, const uint32_t* places, int32_t start, 
 #pragma GCC unroll 2
   for (; at + W <= count; at += W) cutStep<W, false, false>(cut, places, start, count, at, change);
   if (at < count) cutStep<W, false, true>(cut, places, start, count, at, change);
+  cut.next = cut.first + count;
+  return sumOfLanes(change);
+}
+
+// A line of more than W fields cut as cutInSteps cuts it, each step's lengths folded at once
+// into the table's maxLen and minLen (indexed by field position from 1): one loop where cutting
+// and folding took two, each mispredicting its exit for lines whose field count varies, and the
+// lengths are not read again. Returns what the held bytes change by.
+template <int32_t W>
+inline int64_t cutAndFoldInSteps(FieldCut& cut, const uint32_t* places, int32_t start,
+                                 int32_t count, int32_t* maxLen, int32_t* minLen) {
+  Lanes<W> change{};
+  const Lanes<W> none{};
+  foldLanes<W, false>(maxLen + 1, minLen + 1,
+                      cutStep<W, true, false>(cut, places, start, count, 0, change), none);
+  int32_t at = W;
+#pragma GCC unroll 2
+  for (; at + W <= count; at += W) {
+    foldLanes<W, false>(maxLen + 1 + at, minLen + 1 + at,
+                        cutStep<W, false, false>(cut, places, start, count, at, change), none);
+  }
+  if (at < count) {
+    const Lanes<W> gaps = cutStep<W, false, true>(cut, places, start, count, at, change);
+    foldLanes<W, true>(maxLen + 1 + at, minLen + 1 + at, gaps, countingLanes<W>(at) >= count);
+  }
   cut.next = cut.first + count;
   return sumOfLanes(change);
 }
@@ -127,6 +154,21 @@ inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, Line
   }
   if (line.count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count);
   return cutInSteps<W>(cut, places, start, line.count);
+}
+
+// Cuts the line as cutLine does and folds its lengths into the table's maxLen and minLen
+// (foldCount): the table holds the line's field count and LANE_SLACK positions more. Returns
+// what the held bytes change by.
+template <int32_t W>
+inline int64_t cutAndFoldLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line,
+                              int32_t* maxLen, int32_t* minLen) {
+  if (line.count > FOLD_FIELDS) {
+    return cutAndFoldInSteps<W>(cut, found.places.data() + line.first,
+                                static_cast<int32_t>(2 * begin) - 2, line.count, maxLen, minLen);
+  }
+  const int64_t change = cutLine<W>(cut, found, begin, line);
+  foldCount<W>(maxLen, minLen, cut.first - 1, line.count);
+  return change;
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to

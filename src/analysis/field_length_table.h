@@ -54,27 +54,34 @@ void zeroLackedPositions(FieldLengthTable& table, int32_t count);
 constexpr int32_t SHORT_FOLD_FIELDS = 4;
 constexpr int32_t FOLD_FIELDS = 16;
 
+// Folds the lanes `lengths` into maxLen[0..W) and minLen[0..W); in a PART fold, the positions of
+// the lanes set in `past` are left unchanged.
+template <int32_t W, bool PART>
+inline void foldLanes(int32_t* maxLen, int32_t* minLen, Lanes<W> lengths, Lanes<W> past) {
+  const Lanes<W> most = loadLanes<W>(maxLen);
+  const UnsignedLanes<W> least = toUnsigned<W>(loadLanes<W>(minLen));
+  Lanes<W> forMost = lengths;
+  Lanes<W> forLeast = lengths;
+  if constexpr (PART) {
+    // Lengths and the table's values are never below 0, so the lanes past take 0 for the
+    // largest and all ones, above any of them taken unsigned, for the smallest: a compare and
+    // two logic steps, where choosing between two vectors took two blends more.
+    forMost = lengths & ~past;
+    forLeast = lengths | past;
+  }
+  storeLanes<W>(maxLen, most > forMost ? most : forMost);
+  const UnsignedLanes<W> leastOf = toUnsigned<W>(forLeast);
+  storeLanes<W>(minLen, toSigned<W>(least < leastOf ? least : leastOf));
+}
+
 // One step of STEP lanes of a fold: length[at..at+STEP) into maxLen and minLen; in a PART
 // step, positions past `count` are left unchanged. The three arrays do not overlap.
 template <int32_t STEP, bool PART>
 inline void foldStep(int32_t* __restrict maxLen, int32_t* __restrict minLen,
                      const int32_t* __restrict length, int32_t count, int32_t at) {
-  const Lanes<STEP> lengths = loadLanes<STEP>(length + at);
-  const Lanes<STEP> most = loadLanes<STEP>(maxLen + at);
-  const UnsignedLanes<STEP> least = toUnsigned<STEP>(loadLanes<STEP>(minLen + at));
-  Lanes<STEP> forMost = lengths;
-  Lanes<STEP> forLeast = lengths;
-  if constexpr (PART) {
-    // Lengths and the table's values are never below 0, so the lanes past `count` take 0 for
-    // the largest and all ones, above any of them taken unsigned, for the smallest: a compare
-    // and two logic steps, where choosing between two vectors took two blends more.
-    const Lanes<STEP> past = countingLanes<STEP>(at) > count;
-    forMost = lengths & ~past;
-    forLeast = lengths | past;
-  }
-  storeLanes<STEP>(maxLen + at, most > forMost ? most : forMost);
-  const UnsignedLanes<STEP> leastOf = toUnsigned<STEP>(forLeast);
-  storeLanes<STEP>(minLen + at, toSigned<STEP>(least < leastOf ? least : leastOf));
+  Lanes<STEP> past{};
+  if constexpr (PART) past = countingLanes<STEP>(at) > count;
+  foldLanes<STEP, PART>(maxLen + at, minLen + at, loadLanes<STEP>(length + at), past);
 }
 
 // Entries of RecordFields::fieldLength the fold of a record of `count` fields reads: positions 1

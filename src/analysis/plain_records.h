@@ -60,10 +60,9 @@ template <int32_t W, bool NOTES_SPACE, bool BY_RULES>
   size_t begin = pos;
   size_t stop = pos;
   int32_t count = 0;
-  // The line from `lineBegin` to `lineStop` is cut into `lineFields` fields: its record is
-  // folded and taken.
+  // The line from `lineBegin` to `lineStop`, cut into `lineFields` fields and folded: its record
+  // is taken.
   const auto take = [&](size_t lineBegin, size_t lineStop, int32_t lineFields) {
-    foldCount<W>(maxLen, minLen, length, lineFields);
     fewest = std::min(fewest, lineFields);
     pos = plainLineAfter(reader, lineStop);
     ++records;
@@ -92,9 +91,10 @@ template <int32_t W, bool NOTES_SPACE, bool BY_RULES>
                                     fields.rulePlaces.data() + 1, change);
       if (line.count == 0) break;
       room -= change;
+      foldCount<W>(maxLen, minLen, length, line.count);
     } else {
       if (!paired || line.count > mostFields || line.count + 1 < zeroTail) break;
-      room -= cutLine<W>(cut, *found, lineBegin, line);
+      room -= cutAndFoldLine<W>(cut, *found, lineBegin, line, maxLen, minLen);
     }
     if constexpr (NOTES_SPACE) mostNeeded = std::max(mostNeeded, need);
     take(lineBegin, lineStop, line.count);
