@@ -93,6 +93,26 @@ inline int64_t cutInSteps(FieldCut& cut, const uint32_t* places, int32_t start, 
   return sumOfLanes(change);
 }
 
+// A line of at most N fields cut as cutInLanes cuts it, each step's lengths folded at once into
+// the table's maxLen and minLen (indexed by field position from 1; positions past `count` left
+// unchanged): the lengths are not read again. Returns what the held bytes change by.
+template <int32_t N, int32_t W>
+inline int64_t cutAndFoldInLanes(FieldCut& cut, const uint32_t* places, int32_t start,
+                                 int32_t count, int32_t* maxLen, int32_t* minLen) {
+  constexpr int32_t STEP = std::min(N, W);
+  Lanes<STEP> change{};
+  foldLanes<STEP, true>(maxLen + 1, minLen + 1,
+                        cutStep<STEP, true, true>(cut, places, start, count, 0, change),
+                        countingLanes<STEP>(0) >= count);
+  for (int32_t at = STEP; at < N; at += STEP) {
+    foldLanes<STEP, true>(maxLen + 1 + at, minLen + 1 + at,
+                          cutStep<STEP, false, true>(cut, places, start, count, at, change),
+                          countingLanes<STEP>(at) >= count);
+  }
+  cut.next = cut.first + count;
+  return sumOfLanes(change);
+}
+
 // A line of more than W fields cut as cutInSteps cuts it, each step's lengths folded at once
 // into the table's maxLen and minLen (indexed by field position from 1): one loop where cutting
 // and folding took two, each mispredicting its exit for lines whose field count varies, and the
@@ -156,19 +176,21 @@ inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, Line
   return cutInSteps<W>(cut, places, start, line.count);
 }
 
-// Cuts the line as cutLine does and folds its lengths into the table's maxLen and minLen
-// (foldCount): the table holds the line's field count and LANE_SLACK positions more. Returns
-// what the held bytes change by.
+// Cuts the line as cutLine does and folds its lengths into the table's maxLen and minLen as
+// foldCount does: the table holds at least FOLD_FIELDS positions, and the line's field count and
+// LANE_SLACK more. Returns what the held bytes change by.
 template <int32_t W>
 inline int64_t cutAndFoldLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line,
                               int32_t* maxLen, int32_t* minLen) {
-  if (line.count > FOLD_FIELDS) {
-    return cutAndFoldInSteps<W>(cut, found.places.data() + line.first,
-                                static_cast<int32_t>(2 * begin) - 2, line.count, maxLen, minLen);
+  const uint32_t* const places = found.places.data() + line.first;
+  const auto start = static_cast<int32_t>(2 * begin) - 2;
+  if (line.count <= SHORT_FOLD_FIELDS) {
+    return cutAndFoldInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count, maxLen, minLen);
   }
-  const int64_t change = cutLine<W>(cut, found, begin, line);
-  foldCount<W>(maxLen, minLen, cut.first - 1, line.count);
-  return change;
+  if (line.count <= FOLD_FIELDS) {
+    return cutAndFoldInLanes<FOLD_FIELDS, W>(cut, places, start, line.count, maxLen, minLen);
+  }
+  return cutAndFoldInSteps<W>(cut, places, start, line.count, maxLen, minLen);
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to
