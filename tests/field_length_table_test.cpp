@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,25 @@ TEST(FieldLengthTable, GrowsPastAThousandPositions) {
   t.add("xy");
   EXPECT_EQ(t.at(1), MinMax(0, 2));
   EXPECT_EQ(t.at(1501), MinMax(0, 3));
+}
+
+// The lengths and the table start position 1 on a cache line however they grow, so that the
+// steps of lanes never split a line (their memory handed back from the same place: the sanitiser
+// build checks it).
+TEST(FieldLengthTable, PositionOneStartsACacheLineAsTheArraysGrow) {
+  Table t;
+  const auto startsLine = [](const PositionArray& entries) {
+    return reinterpret_cast<uintptr_t>(entries.data() + 1) % 64 == 0;
+  };
+  for (const size_t fields : {1, 17, 1500, 20000}) {
+    t.add(std::string(fields - 1, ','));
+    EXPECT_TRUE(startsLine(t.fields.fieldLength) && startsLine(t.table.maxLen) &&
+                startsLine(t.table.minLen))
+        << fields << " fields";
+  }
+  const PositionArray copy = t.table.minLen;
+  EXPECT_TRUE(startsLine(copy));
+  EXPECT_EQ(copy, t.table.minLen);
 }
 
 // One wide record, then a great many short ones and a wide one again: the short records zero

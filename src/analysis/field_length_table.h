@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "analysis/lanes.h"
+#include "analysis/position_array.h"
 #include "analysis/record_fields.h"
 #include "base/limits.h"
 
@@ -20,8 +20,8 @@ struct FieldLengthTable {
   // Indexed by field position from 1 (entry 0 unused). They hold at least MAX_FIELDS positions,
   // and LANE_SLACK past mostFields, and grow when a record has more fields; positions above
   // mostFields hold the start values.
-  std::vector<int32_t> maxLen;
-  std::vector<int32_t> minLen;
+  PositionArray maxLen;
+  PositionArray minLen;
   int32_t fewestFields = FEWEST_FIELDS_START;
   int32_t mostFields = 0;
   // Positions zeroTail..mostFields all hold minLen 0 (a record lacked each of them), so the

@@ -84,14 +84,16 @@ inline size_t nextLineStop(const LineReader& reader, size_t at) {
   // A count of 64 shifted down by 6 is 1: the word has no set bit. Written as arithmetic, and
   // the sum of the counts (192 when none of the words has a bit) tested once: GCC made the
   // choices branches again, each on one word.
-  const auto first = static_cast<size_t>(
-      std::countr_zero(lineEnds[word] & (~uint64_t{0} << (at % 64))));
+  const auto first =
+      static_cast<size_t>(std::countr_zero(lineEnds[word] & (~uint64_t{0} << (at % 64))));
   const auto second = static_cast<size_t>(std::countr_zero(lineEnds[word + 1]));
   const auto third = static_cast<size_t>(std::countr_zero(lineEnds[word + 2]));
   const size_t pastFirst = first >> 6;
   const size_t pastSecond = pastFirst & (second >> 6);
   const size_t within = first + (second & (0 - pastFirst)) + (third & (0 - pastSecond));
-  if (within < 192) [[likely]] return 64 * word + within;
+  if (within < 192) [[likely]] {
+    return 64 * word + within;
+  }
   word += 3;
   uint64_t bits = lineEnds[word];
   while (bits == 0) bits = lineEnds[++word];

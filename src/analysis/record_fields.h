@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/position_array.h"
+
 namespace kelvo {
 
 struct RecordFields {
   int32_t fieldCount = 0;  // fields of the current record, at least 1 after every split
   // Indexed from 1 (entry 0 unused): the length of the text each position held last. Entries
   // above fieldCount still hold lengths of earlier, longer records.
-  std::vector<int32_t> fieldLength = std::vector<int32_t>(1, 0);
+  PositionArray fieldLength = PositionArray(1, 0);
   // Lines shorter than this many bytes have room in fieldLength (cutRoom); the splitter sets it
   // when it makes room, so that the commonest lines need one test.
   size_t lineRoom = 0;
