@@ -21,7 +21,7 @@ void mergeParts(benchmark::State& state) {
   part.fieldCount = positions / 2;  // a shorter record: the merge zeroes positions after it
   addRecord<PLAIN_LANES>(summary.table, part);
   summary.records = 2;
-  summary.lastLength = part.fieldLength;
+  summary.lastLength.assign(part.fieldLength.begin(), part.fieldLength.end());
   summary.lastFieldCount = positions / 2;
 
   FieldLengthTable table;
