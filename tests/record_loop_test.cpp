@@ -23,15 +23,24 @@ using screen_text::screenRows;
 
 constexpr std::string_view INPUT_PATH = "DATA.TXT";
 
-// No key is ever waiting. With `keysEnded` none can come either, and the loop stops polling:
-// it then takes a block's plain records together, else one at a time.
+// Where the keys come from, for the loop: none can come any more (redirected input used up), or
+// they come from the terminal in their own time (both: a block's plain records are taken
+// together), or each poll takes the next byte of redirected input (one record at a time).
+enum class Keys { Ended, FromTerminal, ByPolls };
+
+// No key is ever waiting; with Keys::FromTerminal, one is from the poll `keyAtPoll` on (0: never).
 class NoKeys final : public Keyboard {
  public:
-  explicit NoKeys(bool keysEnded) {
-    if (keysEnded) noMoreKeys();
+  explicit NoKeys(Keys keys, int keyAtPoll = 0)
+      : Keyboard(keys == Keys::ByPolls), keyAtPoll_(keyAtPoll) {
+    if (keys == Keys::Ended) noMoreKeys();
   }
-  std::string pollKey() override { return ""; }
+  std::string pollKey() override { return ++polls == keyAtPoll_ ? "q" : ""; }
   std::string waitKey() override { return ""; }
+  int polls = 0;
+
+ private:
+  int keyAtPoll_;
 };
 
 // What the console showed each time the loop let the display present it.
@@ -73,8 +82,8 @@ struct LoopRun {
   int failure = 0;
 
   // The source gives at most `readBytes` a read, so blocks are no longer.
-  LoopRun(std::string bytes, bool keysEnded, size_t readBytes = 4096)
-      : data(std::move(bytes)), source(data, readBytes), keyboard(keysEnded) {
+  LoopRun(std::string bytes, Keys keys, size_t readBytes = 4096)
+      : data(std::move(bytes)), source(data, readBytes), keyboard(keys) {
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
     resetTable(table);
     openInput(reader, source, ",");
@@ -125,7 +134,7 @@ TEST(RecordLoop, ARowThatGetsShorterKeepsTheTailOfTheTextBefore) {
       {line(10000, ',') + line(10001, ',') + "a\r\n", 24, "Min Fields:    1 Max Fields: %1000101"},
   };
   for (const Case& c : cases) {
-    LoopRun run(c.data, true);
+    LoopRun run(c.data, Keys::Ended);
     EXPECT_EQ(run.recordsRead, 3);
     EXPECT_EQ(rowText(run.console, c.row), c.text);
     drawAfterEveryRecord(c.data, [&](int64_t record, const ConsoleState& everyRecord) {
@@ -173,7 +182,7 @@ TEST(RecordLoop, EveryScreenShownIsTheOneDrawingAfterEveryRecordGives) {
   std::mt19937 random(1994);
   for (int runNumber = 0; runNumber < 8; ++runNumber) {
     const std::string data = randomFile(random, 1200 * 1024, runNumber % 2 == 1);
-    LoopRun run(data, runNumber % 4 < 2);
+    LoopRun run(data, runNumber % 4 < 2 ? Keys::Ended : Keys::ByPolls);
     ASSERT_GE(run.display.shown.size(), 4u);
     size_t next = 0;
     drawAfterEveryRecord(data, [&](int64_t record, const ConsoleState& everyRecord) {
@@ -238,14 +247,15 @@ std::string unevenFile(std::mt19937& random, size_t bytes) {
 }
 
 // Taking a block's plain records together leaves what taking them one at a time leaves: the
-// counter, the table, the held texts, the last record's fields, the failure, and every screen.
+// counter, the table, the held texts, the last record's fields, the failure, and every screen;
+// with keys from the terminal, polled after each run, as well.
 TEST(RecordLoop, PlainRecordsTakenTogetherLeaveWhatTakingThemOneAtATimeLeaves) {
   std::mt19937 random(26);
   for (int runNumber = 0; runNumber < 16; ++runNumber) {
     const std::string data = unevenFile(random, 1500 * 1024);
     const size_t readBytes = runNumber % 2 == 0 ? 4096 : 65536;
-    const LoopRun together(data, true, readBytes);
-    const LoopRun oneByOne(data, false, readBytes);
+    const LoopRun together(data, runNumber % 4 < 2 ? Keys::Ended : Keys::FromTerminal, readBytes);
+    const LoopRun oneByOne(data, Keys::ByPolls, readBytes);
     const std::string what = "run " + std::to_string(runNumber);
     ASSERT_EQ(together.recordsRead, oneByOne.recordsRead) << what;
     EXPECT_EQ(together.failure, oneByOne.failure) << what;
@@ -265,6 +275,45 @@ TEST(RecordLoop, PlainRecordsTakenTogetherLeaveWhatTakingThemOneAtATimeLeaves) {
     EXPECT_EQ(together.console.cursorRow, oneByOne.console.cursorRow) << what;
     EXPECT_EQ(together.console.cursorColumn, oneByOne.console.cursorColumn) << what;
   }
+}
+
+// A key typed at the terminal stops the loop within the block it came in, after a whole record,
+// with the table and the held texts of reading those records one at a time.
+TEST(RecordLoop, AKeyFromTheTerminalStopsTheLoopAfterARecordOfItsBlock) {
+  // Lines of 16 bytes: every block of 4096 ends with a line, and none is read field by field.
+  std::mt19937 random(7);
+  std::string data;
+  while (data.size() < 600 * 1024) {
+    for (int i = 0; i < 14; ++i)
+      data += std::uniform_int_distribution<int>(0, 3)(random) == 0 ? ',' : 'x';
+    data += "\r\n";
+  }
+  MemoryByteSource source(data, 4096);
+  LineReader reader;
+  StringSpace space{static_cast<int64_t>(INPUT_PATH.size()) + 1};
+  RecordFields fields;
+  FieldLengthTable table;
+  resetTable(table);
+  int64_t recordsRead = 0;
+  ConsoleState console = freshConsole();
+  PresentingDisplay display{console, recordsRead};
+  NoKeys keyboard(Keys::FromTerminal, 40);
+  RunStep step = RunStep::Reading;
+  showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
+  openInput(reader, source, ",");
+  RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
+  ASSERT_EQ(takeRecords(loop), RecordsTaken::KeyWaiting);
+  EXPECT_EQ(keyboard.polls, 40);
+  size_t taken = 0;  // the bytes of the records read
+  for (int64_t record = 0; record < recordsRead; ++record) taken = data.find("\r\n", taken) + 2;
+  // Polled at least once a block of 4096 bytes: the 40th poll came within the 40th block.
+  EXPECT_GT(taken, 0u);
+  EXPECT_LE(taken, size_t{40} * 4096);
+  const LoopRun reference(data.substr(0, taken), Keys::ByPolls);
+  EXPECT_EQ(reference.recordsRead, recordsRead);
+  EXPECT_EQ(reference.table.maxLen, table.maxLen);
+  EXPECT_EQ(reference.table.minLen, table.minLen);
+  EXPECT_EQ(reference.space.heldBytes, space.heldBytes);
 }
 
 }  // namespace

@@ -72,12 +72,19 @@ void drawAfterRecord(RecordLoop& loop, int64_t& drawBudget) {
 }
 
 // Takes the plain records of the block from the reader's place on (plain_records.h). Taking one
-// cannot change what the screen must show, so while no key can come and the table needs no draw
-// they are taken together, up to the draw that a used-up budget brings. True when it took a
-// record.
+// cannot change what the screen must show, so while the table needs no draw they are taken
+// together, up to the draw that a used-up budget brings or the block's end, unless keys may come
+// whose record is fixed by the count of polls (redirected input): then each record is followed
+// by its poll. A terminal's keys come in their own time, and a run of a block at most lets one
+// wait a fraction of the millisecond a poll may take to find it: at a terminal, records taken
+// one at a time took 1.7 to 2.5 times as long. True when it took a record.
 template <int32_t W>
 [[gnu::always_inline]] inline bool takePlainRecords(RecordLoop& loop, int64_t& drawBudget) {
-  if (loop.keyboard.keysMayCome() || tableDrawDue(loop.screen.table, loop.table)) return false;
+  const Keyboard& keyboard = loop.keyboard;
+  if ((keyboard.keysMayCome() && keyboard.keysFixedByPolls()) ||
+      tableDrawDue(loop.screen.table, loop.table)) {
+    return false;
+  }
   int64_t unused = 0;
   const int64_t records = takePlainLines<W, false>(loop.reader, loop.fields, loop.space, loop.table,
                                                    drawBudget, RECORD_WEIGHT, unused);
@@ -99,7 +106,12 @@ struct TakeRecords {
     FieldLengthTable& table = loop.table;
     int64_t drawBudget = DRAW_BYTES;
     while (!inputAtEnd(reader)) {
-      if (takePlainRecords<W>(loop, drawBudget)) continue;
+      if (takePlainRecords<W>(loop, drawBudget)) {
+        if (loop.keyboard.keysMayCome() && !loop.keyboard.pollKey().empty()) {
+          return RecordsTaken::KeyWaiting;
+        }
+        continue;
+      }
       ++loop.recordsRead;
       screen.progress = Progress::Counted;
       const std::string_view line = readLine(reader, space);
