@@ -66,7 +66,8 @@ class PresentingDisplay final : public MemoryDisplay {
   const int64_t& recordsRead_;
 };
 
-// The record loop over a file in memory, below the run header.
+// The record loop over a file in memory, below the run header: to its end, or until a poll finds
+// a key (the key at poll `keyAtPoll` of a keyboard whose keys come from the terminal).
 struct LoopRun {
   std::string data;
   MemoryByteSource source;
@@ -80,16 +81,21 @@ struct LoopRun {
   NoKeys keyboard;
   RunStep step = RunStep::Reading;
   int failure = 0;
+  RecordsTaken taken = RecordsTaken::InputEnded;
 
   // The source gives at most `readBytes` a read, so blocks are no longer.
-  LoopRun(std::string bytes, Keys keys, size_t readBytes = 4096)
-      : data(std::move(bytes)), source(data, readBytes), keyboard(keys) {
+  LoopRun(std::string bytes, Keys keys, size_t readBytes = 4096, int keyAtPoll = 0)
+      : data(std::move(bytes)), source(data, readBytes), keyboard(keys, keyAtPoll) {
     showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
     resetTable(table);
     openInput(reader, source, ",");
     RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
     try {
-      runRecordLoop(loop);
+      if (keyAtPoll == 0) {
+        runRecordLoop(loop);
+      } else {
+        taken = takeRecords(loop);
+      }
     } catch (const Failure& caught) {
       failure = caught.code;
     }
@@ -288,32 +294,21 @@ TEST(RecordLoop, AKeyFromTheTerminalStopsTheLoopAfterARecordOfItsBlock) {
       data += std::uniform_int_distribution<int>(0, 3)(random) == 0 ? ',' : 'x';
     data += "\r\n";
   }
-  MemoryByteSource source(data, 4096);
-  LineReader reader;
-  StringSpace space{static_cast<int64_t>(INPUT_PATH.size()) + 1};
-  RecordFields fields;
-  FieldLengthTable table;
-  resetTable(table);
-  int64_t recordsRead = 0;
-  ConsoleState console = freshConsole();
-  PresentingDisplay display{console, recordsRead};
-  NoKeys keyboard(Keys::FromTerminal, 40);
-  RunStep step = RunStep::Reading;
-  showRunHeader(console, RunSettings{std::string(INPUT_PATH), ",", ""});
-  openInput(reader, source, ",");
-  RecordLoop loop{reader, space, fields, table, recordsRead, console, display, keyboard, step};
-  ASSERT_EQ(takeRecords(loop), RecordsTaken::KeyWaiting);
-  EXPECT_EQ(keyboard.polls, 40);
+  const LoopRun run(data, Keys::FromTerminal, 4096, 40);
+  ASSERT_EQ(run.taken, RecordsTaken::KeyWaiting);
+  EXPECT_EQ(run.keyboard.polls, 40);
   size_t taken = 0;  // the bytes of the records read
-  for (int64_t record = 0; record < recordsRead; ++record) taken = data.find("\r\n", taken) + 2;
+  for (int64_t record = 0; record < run.recordsRead; ++record) {
+    taken = data.find("\r\n", taken) + 2;
+  }
   // Polled at least once a block of 4096 bytes: the 40th poll came within the 40th block.
   EXPECT_GT(taken, 0u);
   EXPECT_LE(taken, size_t{40} * 4096);
   const LoopRun reference(data.substr(0, taken), Keys::ByPolls);
-  EXPECT_EQ(reference.recordsRead, recordsRead);
-  EXPECT_EQ(reference.table.maxLen, table.maxLen);
-  EXPECT_EQ(reference.table.minLen, table.minLen);
-  EXPECT_EQ(reference.space.heldBytes, space.heldBytes);
+  EXPECT_EQ(reference.recordsRead, run.recordsRead);
+  EXPECT_EQ(reference.table.maxLen, run.table.maxLen);
+  EXPECT_EQ(reference.table.minLen, run.table.minLen);
+  EXPECT_EQ(reference.space.heldBytes, run.space.heldBytes);
 }
 
 }  // namespace
