@@ -63,15 +63,39 @@ inline Lanes<STEP> cutStep(const FieldCut& cut, const uint32_t* places, int32_t 
   return gaps;
 }
 
+// What each step of a cut does with its gaps besides storing them: nothing (the lengths are
+// folded later), or fold them into the table at once (TableFold).
+struct NoFold {
+  template <int32_t STEP, bool PART>
+  void step(int32_t /*at*/, Lanes<STEP> /*gaps*/, Lanes<STEP> /*past*/) const {}
+};
+
+// Folds each step's gaps into the table's maxLen and minLen (indexed by field position from 1)
+// as they are cut: the lengths are not read again, and a long line takes one loop where
+// cutting and folding took two, each mispredicting its exit where field counts vary. The table
+// holds at least FOLD_FIELDS positions, and the line's field count and LANE_SLACK more.
+struct TableFold {
+  int32_t* maxLen;
+  int32_t* minLen;
+  template <int32_t STEP, bool PART>
+  void step(int32_t at, Lanes<STEP> gaps, Lanes<STEP> past) const {
+    foldLanes<STEP, PART>(maxLen + 1 + at, minLen + 1 + at, gaps, past);
+  }
+};
+
 // A line of at most N fields, cut in one step in vectors of W lanes into cut.first[0..N): no
 // loop exit to mispredict. Returns what the held bytes change by.
-template <int32_t N, int32_t W>
-inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
+template <int32_t N, int32_t W, class Fold = NoFold>
+inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count,
+                          const Fold& fold = {}) {
   constexpr int32_t STEP = std::min(N, W);
   Lanes<STEP> change{};
-  cutStep<STEP, true, true>(cut, places, start, count, 0, change);
+  fold.template step<STEP, true>(0, cutStep<STEP, true, true>(cut, places, start, count, 0, change),
+                                 countingLanes<STEP>(0) >= count);
   for (int32_t at = STEP; at < N; at += STEP) {
-    cutStep<STEP, false, true>(cut, places, start, count, at, change);
+    fold.template step<STEP, true>(
+        at, cutStep<STEP, false, true>(cut, places, start, count, at, change),
+        countingLanes<STEP>(at) >= count);
   }
   cut.next = cut.first + count;
   return sumOfLanes(change);
@@ -80,59 +104,22 @@ inline int64_t cutInLanes(FieldCut& cut, const uint32_t* places, int32_t start, 
 // A line of more than W fields, cut in whole steps of W lanes and a last step of part of them:
 // where the compiler's own loop ends in a field at a time, this takes up to LANE_SLACK entries
 // past the last field. Returns what the held bytes change by.
-template <int32_t W>
-inline int64_t cutInSteps(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count) {
+template <int32_t W, class Fold = NoFold>
+inline int64_t cutInSteps(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count,
+                          const Fold& fold = {}) {
   Lanes<W> change{};
-  cutStep<W, true, false>(cut, places, start, count, 0, change);
+  fold.template step<W, false>(0, cutStep<W, true, false>(cut, places, start, count, 0, change),
+                               Lanes<W>{});
   int32_t at = W;
   // Two steps a round: wide lines take 4 % fewer instructions, no shape more.
 #pragma GCC unroll 2
-  for (; at + W <= count; at += W) cutStep<W, false, false>(cut, places, start, count, at, change);
-  if (at < count) cutStep<W, false, true>(cut, places, start, count, at, change);
-  cut.next = cut.first + count;
-  return sumOfLanes(change);
-}
-
-// A line of at most N fields cut as cutInLanes cuts it, each step's lengths folded at once into
-// the table's maxLen and minLen (indexed by field position from 1; positions past `count` left
-// unchanged): the lengths are not read again. Returns what the held bytes change by.
-template <int32_t N, int32_t W>
-inline int64_t cutAndFoldInLanes(FieldCut& cut, const uint32_t* places, int32_t start,
-                                 int32_t count, int32_t* maxLen, int32_t* minLen) {
-  constexpr int32_t STEP = std::min(N, W);
-  Lanes<STEP> change{};
-  foldLanes<STEP, true>(maxLen + 1, minLen + 1,
-                        cutStep<STEP, true, true>(cut, places, start, count, 0, change),
-                        countingLanes<STEP>(0) >= count);
-  for (int32_t at = STEP; at < N; at += STEP) {
-    foldLanes<STEP, true>(maxLen + 1 + at, minLen + 1 + at,
-                          cutStep<STEP, false, true>(cut, places, start, count, at, change),
-                          countingLanes<STEP>(at) >= count);
-  }
-  cut.next = cut.first + count;
-  return sumOfLanes(change);
-}
-
-// A line of more than W fields cut as cutInSteps cuts it, each step's lengths folded at once
-// into the table's maxLen and minLen (indexed by field position from 1): one loop where cutting
-// and folding took two, each mispredicting its exit for lines whose field count varies, and the
-// lengths are not read again. Returns what the held bytes change by.
-template <int32_t W>
-inline int64_t cutAndFoldInSteps(FieldCut& cut, const uint32_t* places, int32_t start,
-                                 int32_t count, int32_t* maxLen, int32_t* minLen) {
-  Lanes<W> change{};
-  const Lanes<W> none{};
-  foldLanes<W, false>(maxLen + 1, minLen + 1,
-                      cutStep<W, true, false>(cut, places, start, count, 0, change), none);
-  int32_t at = W;
-#pragma GCC unroll 2
   for (; at + W <= count; at += W) {
-    foldLanes<W, false>(maxLen + 1 + at, minLen + 1 + at,
-                        cutStep<W, false, false>(cut, places, start, count, at, change), none);
+    fold.template step<W, false>(
+        at, cutStep<W, false, false>(cut, places, start, count, at, change), Lanes<W>{});
   }
   if (at < count) {
-    const Lanes<W> gaps = cutStep<W, false, true>(cut, places, start, count, at, change);
-    foldLanes<W, true>(maxLen + 1 + at, minLen + 1 + at, gaps, countingLanes<W>(at) >= count);
+    fold.template step<W, true>(at, cutStep<W, false, true>(cut, places, start, count, at, change),
+                                countingLanes<W>(at) >= count);
   }
   cut.next = cut.first + count;
   return sumOfLanes(change);
@@ -164,33 +151,20 @@ inline bool findLinePlaces(const FieldEnds& found, const char* bytes, size_t beg
 }
 
 // Cuts the line that starts at `begin` and has the run of places `line` into `cut`, in vectors
-// of W lanes; `cut` has cutRoom entries. Returns what the held bytes change by.
-template <int32_t W>
-inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line) {
+// of W lanes, each step's lengths handed to `fold` too; `cut` has cutRoom entries. Returns what
+// the held bytes change by.
+template <int32_t W, class Fold = NoFold>
+inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line,
+                       const Fold& fold = {}) {
   const uint32_t* const places = found.places.data() + line.first;
   const auto start = static_cast<int32_t>(2 * begin) - 2;
   if (line.count <= SHORT_FOLD_FIELDS) {
-    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count);
-  }
-  if (line.count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count);
-  return cutInSteps<W>(cut, places, start, line.count);
-}
-
-// Cuts the line as cutLine does and folds its lengths into the table's maxLen and minLen as
-// foldCount does: the table holds at least FOLD_FIELDS positions, and the line's field count and
-// LANE_SLACK more. Returns what the held bytes change by.
-template <int32_t W>
-inline int64_t cutAndFoldLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line,
-                              int32_t* maxLen, int32_t* minLen) {
-  const uint32_t* const places = found.places.data() + line.first;
-  const auto start = static_cast<int32_t>(2 * begin) - 2;
-  if (line.count <= SHORT_FOLD_FIELDS) {
-    return cutAndFoldInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count, maxLen, minLen);
+    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count, fold);
   }
   if (line.count <= FOLD_FIELDS) {
-    return cutAndFoldInLanes<FOLD_FIELDS, W>(cut, places, start, line.count, maxLen, minLen);
+    return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count, fold);
   }
-  return cutAndFoldInSteps<W>(cut, places, start, line.count, maxLen, minLen);
+  return cutInSteps<W>(cut, places, start, line.count, fold);
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to

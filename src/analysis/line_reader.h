@@ -77,13 +77,12 @@ std::string_view readAnyLine(LineReader& reader, const StringSpace& space);
 inline size_t nextLineStop(const LineReader& reader, size_t at) {
   const uint64_t* const lineEnds = reader.masks.lineEnds.data();
   size_t word = at / 64;
-  // The first set bit of three words, chosen with no branch (countr_zero gives 64 for a word
-  // without one): a loop over the words mispredicted its exit for about every other line of
-  // 130 bytes, since how many words a line crosses varies. Words past the one of blockEnd are
-  // read (LINE_END_SLACK) but never chosen.
-  // A count of 64 shifted down by 6 is 1: the word has no set bit. Written as arithmetic, and
-  // the sum of the counts (192 when none of the words has a bit) tested once: GCC made the
-  // choices branches again, each on one word.
+  // The first set bit of three words, chosen with no branch: a loop over the words mispredicted
+  // its exit for about every other line of 130 bytes, since how many words a line crosses
+  // varies. countr_zero gives 64 for a word without a set bit, which shifted down by 6 is 1; the
+  // choice is written as arithmetic and the sum (192 when no word has a bit) tested once, since
+  // GCC made plainer forms branches again, each on one word. Words past the one of blockEnd
+  // are read (LINE_END_SLACK) but never chosen.
   const auto first =
       static_cast<size_t>(std::countr_zero(lineEnds[word] & (~uint64_t{0} << (at % 64))));
   const auto second = static_cast<size_t>(std::countr_zero(lineEnds[word + 1]));

@@ -94,7 +94,7 @@ template <int32_t W, bool NOTES_SPACE, bool BY_RULES>
       foldCount<W>(maxLen, minLen, length, line.count);
     } else {
       if (!paired || line.count > mostFields || line.count + 1 < zeroTail) break;
-      room -= cutAndFoldLine<W>(cut, *found, lineBegin, line, maxLen, minLen);
+      room -= cutLine<W>(cut, *found, lineBegin, line, TableFold{maxLen, minLen});
     }
     if constexpr (NOTES_SPACE) mostNeeded = std::max(mostNeeded, need);
     take(lineBegin, lineStop, line.count);
