@@ -34,14 +34,23 @@ struct RuleEnds {
 
 // Finds the field ends of `line`, of `words` mask words, into `out` and returns their count; 0
 // when a quoted field has no closing quote.
+//
+// A word's openings follow from the words before it and its own bits below theirs, so they are
+// found with masks and no branch per quoted field (each visited field's two exits were three
+// mispredictions a line of doubled quotes). From a guess, the openings are found again until
+// they stand: each round settles at least the next bit, and most words stand at the first.
+//   - The closing quote of each opening is the next quote: a carry run through the non-quotes
+//     from the byte after it stops there.
+//   - Closings less openings set the bytes from each opening to its closing.
+//   - Quotes that start a field open: at the line start, after a delimiter outside quoted
+//     fields, and two bytes after a closing quote.
 inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& out) {
   const size_t first = line.begin / 64;
-  size_t opensAt = line.begin;  // a quote here opens a field, whatever the byte before it
-  bool open = false;            // a quoted field runs on past the quotes walked so far
-  uint64_t delimiterCarry = 0;  // bit 0: the byte before the word is a delimiter of the line
-  uint64_t closingCarry = 0;    // bit 0: the byte before the word is a closing quote
-  uint64_t endsBefore = 0;      // the field ends of the word before the last one walked
-  uint64_t endsLast = 0;        // and of that one
+  uint64_t openIn = 0;         // bit 0: a quoted field runs on from the word before
+  uint64_t outsideBefore = 0;  // the delimiters outside quoted fields of the word before
+  uint64_t closingsBefore = 0;  // and its closing quotes
+  uint64_t endsBefore = 0;     // the field ends of the word before the last one walked
+  uint64_t endsLast = 0;       // and of that one
   int32_t count = 0;
   for (size_t i = 0; i < words; ++i) {
     const size_t word = first + i;
@@ -49,42 +58,35 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
     if (i == 0) within &= ~uint64_t{0} << (line.begin % 64);
     if (i + 1 == words) within &= (uint64_t{1} << (line.end % 64)) - 1;
     const uint64_t delimiters = line.delimiters[word] & within;
-    const uint64_t afterDelimiter = (delimiters << 1) | delimiterCarry;
-    delimiterCarry = delimiters >> 63;
-    uint64_t inside = open ? ~uint64_t{0} : 0;  // the bytes of quoted fields, their quotes too
+    const uint64_t quotes = line.quotes[word] & within;
+    const uint64_t startsIn = (i == 0 ? uint64_t{1} << (line.begin % 64) : 0) |
+                              (outsideBefore >> 63) | (closingsBefore >> 62);
+    uint64_t openings = quotes & (startsIn | (delimiters << 1));
     uint64_t closings = 0;
-    // The quotes not passed yet; of them only openings and closings are visited, a quoted field
-    // at a time: the quotes between are ordinary bytes.
-    uint64_t quotes = line.quotes[word] & within;
+    uint64_t outside = 0;
+    bool carry = false;
     for (;;) {
-      if (open) {
-        if (quotes == 0) break;  // it closes in a later word
-        const int bit = std::countr_zero(quotes);
-        inside ^= (~uint64_t{0} << bit) << 1;  // through the closing quote
-        closings |= uint64_t{1} << bit;
-        open = false;
-        opensAt = 64 * word + static_cast<size_t>(bit) + 2;
-        quotes &= (~uint64_t{0} << bit) << 1;
-      }
-      // The byte before a quote met outside quoted fields is outside them too.
-      const size_t opensAtBit = opensAt - 64 * word;
-      const uint64_t opening = opensAtBit < 64 ? uint64_t{1} << opensAtBit : 0;
-      const uint64_t openers = quotes & (afterDelimiter | opening);
-      if (openers == 0) break;
-      const int bit = std::countr_zero(openers);
-      inside ^= ~uint64_t{0} << bit;  // from the opening quote
-      open = true;
-      quotes &= (~uint64_t{0} << bit) << 1;
+      const uint64_t run = ~quotes + ((openings << 1) | openIn);
+      carry = run < ~quotes;
+      closings = run & quotes;
+      outside = delimiters & ~(closings - openings - openIn);
+      const uint64_t settled = quotes & (startsIn | (outside << 1) | (closings << 2));
+      if (settled == openings) break;
+      openings = settled;
     }
-    const uint64_t after = (closings << 1) | closingCarry;
-    closingCarry = closings >> 63;
+    // A quoted field runs on when its run through the non-quotes carries out of the word or
+    // its opening is the word's last byte.
+    openIn = static_cast<uint64_t>(carry) | (openings >> 63);
+    const uint64_t after = (closings << 1) | (closingsBefore >> 63);
+    outsideBefore = outside;
+    closingsBefore = closings;
     endsBefore = endsLast;
-    endsLast = (delimiters & ~inside) | after;
+    endsLast = outside | after;
     out.ends[i] = endsLast;
     out.afterClosing[i] = after;
     count += std::popcount(endsLast);
   }
-  if (open) return 0;
+  if (openIn != 0) return 0;
   // A field end just before the line end closes the line: no field follows it. A closing quote
   // just before it has made the line end a field end already. The byte before the line end
   // lies in the last word walked or, at a word's start, in the one before (of an empty line,
