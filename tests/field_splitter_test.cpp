@@ -115,6 +115,9 @@ TEST(FieldSplitter, CutsQuotedFieldsAcrossMaskWords) {
       EXPECT_EQ(split(closingOnly), (std::vector<int32_t>{1, before + 1})) << before;
       const std::string quoteInside = std::string(before, 'x') + "\"x,\"p,q\"\"r\",y";
       EXPECT_EQ(split(quoteInside), (std::vector<int32_t>{4, before + 2, 3, 2, 1})) << before;
+      // Each quoted field opens two bytes after the closing quote before it.
+      const std::string chained = std::string(before, 'x') + ",\"a\"\"\"b\"x,c";
+      EXPECT_EQ(split(chained), (std::vector<int32_t>{5, before, 1, 1, 0, 1})) << before;
       const std::string open = std::string(before, 'x') + ",\"p,q";
       RecordFields fields;
       StringSpace space;
