@@ -2,8 +2,9 @@
 // instead of a field at a time. Only a quote at a field's start opens a quoted field: at the
 // line's start, after a delimiter outside quoted fields, or two bytes after a closing quote; any
 // other quote is an ordinary byte. The next quote closes the field, and the byte after it ends
-// the field whatever that byte is. So a walk over the line's quotes alone finds every field end:
-// the delimiters outside quoted fields, the byte after each closing quote and the line end.
+// the field whatever that byte is. So the masks of the line's quotes and delimiters give every
+// field end: the delimiters outside quoted fields, the byte after each closing quote and the
+// line end.
 // Exports often hold such lines: doubled quotes in a quoted text ("a ""b"" c") and quotes inside
 // an unquoted field (12" disk).
 #pragma once
@@ -46,11 +47,11 @@ struct RuleEnds {
 //     fields, and two bytes after a closing quote.
 inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& out) {
   const size_t first = line.begin / 64;
-  uint64_t openIn = 0;         // bit 0: a quoted field runs on from the word before
-  uint64_t outsideBefore = 0;  // the delimiters outside quoted fields of the word before
+  uint64_t openIn = 0;          // bit 0: a quoted field runs on from the word before
+  uint64_t outsideBefore = 0;   // the delimiters outside quoted fields of the word before
   uint64_t closingsBefore = 0;  // and its closing quotes
-  uint64_t endsBefore = 0;     // the field ends of the word before the last one walked
-  uint64_t endsLast = 0;       // and of that one
+  uint64_t endsBefore = 0;      // the field ends of the word before the last one walked
+  uint64_t endsLast = 0;        // and of that one
   int32_t count = 0;
   for (size_t i = 0; i < words; ++i) {
     const size_t word = first + i;
