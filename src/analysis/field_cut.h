@@ -150,21 +150,26 @@ inline bool findLinePlaces(const FieldEnds& found, const char* bytes, size_t beg
   return true;
 }
 
-// Cuts the line that starts at `begin` and has the run of places `line` into `cut`, in vectors
-// of W lanes, each step's lengths handed to `fold` too; `cut` has cutRoom entries. Returns what
-// the held bytes change by.
+// Cuts a line of `count` fields from its run of places (the line's start stands for the place
+// before them) into `cut`, in vectors of W lanes, each step's lengths handed to `fold` too; `cut`
+// has cutRoom entries. Returns what the held bytes change by.
+template <int32_t W, class Fold = NoFold>
+inline int64_t cutPlaces(FieldCut& cut, const uint32_t* places, int32_t start, int32_t count,
+                         const Fold& fold = {}) {
+  if (count <= SHORT_FOLD_FIELDS) {
+    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, count, fold);
+  }
+  if (count <= FOLD_FIELDS) return cutInLanes<FOLD_FIELDS, W>(cut, places, start, count, fold);
+  return cutInSteps<W>(cut, places, start, count, fold);
+}
+
+// Cuts the line that starts at `begin` and has the run of places `line` into `cut`, as
+// cutPlaces does.
 template <int32_t W, class Fold = NoFold>
 inline int64_t cutLine(FieldCut& cut, const FieldEnds& found, size_t begin, LinePlaces line,
                        const Fold& fold = {}) {
-  const uint32_t* const places = found.places.data() + line.first;
-  const auto start = static_cast<int32_t>(2 * begin) - 2;
-  if (line.count <= SHORT_FOLD_FIELDS) {
-    return cutInLanes<SHORT_FOLD_FIELDS, W>(cut, places, start, line.count, fold);
-  }
-  if (line.count <= FOLD_FIELDS) {
-    return cutInLanes<FOLD_FIELDS, W>(cut, places, start, line.count, fold);
-  }
-  return cutInSteps<W>(cut, places, start, line.count, fold);
+  return cutPlaces<W>(cut, found.places.data() + line.first, static_cast<int32_t>(2 * begin) - 2,
+                      line.count, fold);
 }
 
 // Cuts `line` into `cut` from its buffer's field ends, in vectors of W lanes, and adds to

@@ -101,6 +101,11 @@ inline int32_t findRuleEnds(const ClassifiedText& line, size_t words, RuleEnds& 
 
 }  // namespace detail
 
+// Lines of up to this many fields cut by the rules are cut bit by bit: their few field ends
+// cost less so than gathered, which costs the same for each mask word (lines of six fields over
+// two or three words took 13 to 20 % more time in lanes, lines of 12 to 14 fields 5 to 7 % less).
+constexpr int32_t BIT_CUT_FIELDS = 8;
+
 // Cuts `line` into `cut` by the rules when it has from `fewest` to `most` fields, in vectors of W
 // lanes, and adds to `heldChange` what the held bytes change by. Returns its field count, or 0 with
 // nothing changed: a count outside those bounds, or a quoted field without a closing quote (the
@@ -118,13 +123,12 @@ inline int32_t cutAtRuleEnds(const ClassifiedText& line, int32_t fewest, int32_t
   detail::RuleEnds found;  // NOLINT(cppcoreguidelines-pro-type-member-init): written as used
   const int32_t count = detail::findRuleEnds(line, words, found);
   if (count == 0 || count < fewest || count > most) return 0;
-  if (count > FOLD_FIELDS) {
-    // Long lines: the places gathered as the search gathers a buffer's, and cut in vector lanes
-    // (field_cut.h). Bit by bit each word's last field mispredicted its loop's exit; short
-    // lines keep that loop: cut in lanes, lines of six fields took 13 % more time.
+  if (count > BIT_CUT_FIELDS) {
+    // The places gathered as the search gathers a buffer's, and cut in vector lanes
+    // (field_cut.h): bit by bit, each word's last field mispredicted its loop's exit.
     currentVectorTarget().gatherLinePlaces(found.ends, found.afterClosing, words, places);
     heldChange +=
-        cutInSteps<W>(cut, places, static_cast<int32_t>(2 * (line.begin - 64 * first)) - 2, count);
+        cutPlaces<W>(cut, places, static_cast<int32_t>(2 * (line.begin - 64 * first)) - 2, count);
     return count;
   }
   // Each field runs from the byte after the field end before it (the line's start for the
