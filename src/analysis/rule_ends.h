@@ -37,9 +37,10 @@ struct RuleEnds {
 // when a quoted field has no closing quote.
 //
 // A word's openings follow from the words before it and its own bits below theirs, so they are
-// found with masks and no branch per quoted field (each visited field's two exits were three
-// mispredictions a line of doubled quotes). From a guess, the openings are found again until
-// they stand: each round settles at least the next bit, and most words stand at the first.
+// found with masks and no branch per quoted field (visited field by field, the loop's two exits
+// cost about three mispredictions a line of doubled quotes). From a guess, the openings are found
+// again until they stand: each round settles at least the next bit, and most words stand at the
+// first.
 //   - The closing quote of each opening is the next quote: a carry run through the non-quotes
 //     from the byte after it stops there.
 //   - Closings less openings set the bytes from each opening to its closing.
